@@ -1,0 +1,97 @@
+#include "platform/emulated_video.h"
+
+namespace lw::platform {
+
+EmulatedVideo::EmulatedVideo(AdapterFacts facts) : facts_(facts) {
+  // The power-on screen: blanks in light grey on black.
+  for (std::uint32_t i = 0; i < kBufferSize; i += 2) {
+    buffer_[i] = ' ';
+    buffer_[i + 1] = 0x07;
+  }
+}
+
+// Both segments address the same memory: the program uses one of them, the one
+// that DetectVideo picked, and the emulated adapter has only one buffer.
+std::uint8_t EmulatedVideo::ReadVideoByte(std::uint16_t, std::uint32_t offset) {
+  return buffer_[offset % kBufferSize];
+}
+
+void EmulatedVideo::WriteVideoByte(std::uint16_t, std::uint32_t offset, std::uint8_t value) {
+  std::uint8_t& cell = buffer_[offset % kBufferSize];
+  if (cell != value) {
+    cell = value;
+    ++changes_;
+  }
+}
+
+std::uint8_t EmulatedVideo::ReadBiosByte(std::uint16_t offset) {
+  switch (offset) {
+    case kBiosCrtcBase:
+      return facts_.crtcBaseByte;
+    case kBiosRowsMinusOne:
+      return facts_.rowsMinusOne;
+    case kBiosPageSize:
+      return static_cast<std::uint8_t>(facts_.pageSize & 0xFF);
+    case kBiosPageSize + 1:
+      return static_cast<std::uint8_t>(facts_.pageSize >> 8);
+    default:
+      return 0;
+  }
+}
+
+std::uint16_t EmulatedVideo::ReadBiosWord(std::uint16_t offset) {
+  return static_cast<std::uint16_t>(ReadBiosByte(offset) |
+                                    (ReadBiosByte(static_cast<std::uint16_t>(offset + 1)) << 8));
+}
+
+VideoMode EmulatedVideo::GetVideoMode() {
+  return {facts_.columns, 0};
+}
+
+CursorPosition EmulatedVideo::GetCursorPosition(std::uint8_t page) {
+  return cursors_[page & 7];
+}
+
+void EmulatedVideo::SetCursorPosition(std::uint8_t page, CursorPosition position) {
+  cursors_[page & 7] = position;
+  ++changes_;
+}
+
+void EmulatedVideo::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
+  cursorStart_ = startLine;
+  cursorEnd_ = endLine;
+  ++changes_;
+}
+
+DisplayCombination EmulatedVideo::ReadDisplayCombination() {
+  return facts_.displayCombination;
+}
+
+EgaInformation EmulatedVideo::ReadEgaInformation() {
+  return facts_.egaInformation;
+}
+
+std::uint8_t EmulatedVideo::ReadPort(std::uint16_t port) {
+  if (port == kMonochromeStatusPort) {
+    if (facts_.herculesStatusToggles) {
+      monochromeStatus_ ^= 0x80;
+    }
+    return monochromeStatus_;
+  }
+  if (port == kColourStatusPort) {
+    // Bit 0 alternates, so that a wait for the start of a retrace always ends.
+    colourStatus_ ^= 0x01;
+    return colourStatus_;
+  }
+  return 0xFF;
+}
+
+std::uint8_t EmulatedVideo::CharAt(int row, int column) const {
+  return buffer_[static_cast<std::uint32_t>(((row - 1) * facts_.columns + (column - 1)) * 2)];
+}
+
+std::uint8_t EmulatedVideo::AttrAt(int row, int column) const {
+  return buffer_[static_cast<std::uint32_t>(((row - 1) * facts_.columns + (column - 1)) * 2 + 1)];
+}
+
+}  // namespace lw::platform

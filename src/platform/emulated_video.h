@@ -1,0 +1,56 @@
+#pragma once
+// The PC's display held in memory: text buffer pages, BIOS data area facts,
+// cursor and status ports. Both the terminal and the headless platform show
+// this memory; the toolkit writes into it as into the real text buffer.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/adapter_facts.h"
+#include "platform/video_hardware.h"
+
+namespace lw::platform {
+
+class EmulatedVideo final : public VideoHardware {
+ public:
+  static constexpr std::uint32_t kBufferSize = 0x8000;  // 32 KB, as on a colour adapter
+  static constexpr int kRows = 25;
+
+  explicit EmulatedVideo(AdapterFacts facts = AdapterFacts::ColourVga());
+
+  std::uint8_t ReadVideoByte(std::uint16_t segment, std::uint32_t offset) override;
+  void WriteVideoByte(std::uint16_t segment, std::uint32_t offset, std::uint8_t value) override;
+  std::uint8_t ReadBiosByte(std::uint16_t offset) override;
+  std::uint16_t ReadBiosWord(std::uint16_t offset) override;
+  VideoMode GetVideoMode() override;
+  CursorPosition GetCursorPosition(std::uint8_t page) override;
+  void SetCursorPosition(std::uint8_t page, CursorPosition position) override;
+  void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) override;
+  DisplayCombination ReadDisplayCombination() override;
+  EgaInformation ReadEgaInformation() override;
+  std::uint8_t ReadPort(std::uint16_t port) override;
+
+  // For whoever shows the screen, and for tests: the visible page, rows and
+  // columns from 1.
+  std::uint8_t CharAt(int row, int column) const;
+  std::uint8_t AttrAt(int row, int column) const;
+  CursorPosition VisibleCursor() const { return cursors_[0]; }
+  bool CursorHidden() const { return (cursorStart_ & 0x20) != 0; }
+  std::uint8_t CursorStartLine() const { return cursorStart_; }
+  std::uint8_t CursorEndLine() const { return cursorEnd_; }
+  const AdapterFacts& Facts() const { return facts_; }
+  // Counts writes and cursor changes, so a renderer can skip an unchanged screen.
+  std::uint64_t ChangeCount() const { return changes_; }
+
+ private:
+  AdapterFacts facts_;
+  std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::array<CursorPosition, 8> cursors_{};
+  std::uint8_t cursorStart_ = 6;
+  std::uint8_t cursorEnd_ = 7;
+  std::uint8_t monochromeStatus_ = 0;
+  std::uint8_t colourStatus_ = 0;
+  std::uint64_t changes_ = 0;
+};
+
+}  // namespace lw::platform

@@ -1,0 +1,100 @@
+#pragma once
+// The PC for tests: the display in memory, a scripted queue of keys, a printer
+// that keeps what it is sent, and a console whose redirection a test chooses.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/emulated_video.h"
+#include "platform/pc.h"
+
+namespace lw::platform {
+
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  KeyPress ReadKey() override;  // throws InputExhausted when the script is used up
+  void Push(KeyPress key) { keys_.push_back(key); }
+  // Each byte as the key that types it: control codes with their usual scan codes.
+  void Type(std::string_view text);
+  std::size_t Pending() const { return keys_.size(); }
+  std::size_t KeysRead() const { return keysRead_; }
+
+ private:
+  std::deque<KeyPress> keys_;
+  std::size_t keysRead_ = 0;
+};
+
+class CapturingPrinter final : public PrinterPort {
+ public:
+  std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) override;
+  void EndOfPrintout(std::uint16_t printerIndex) override;
+  // The status after each character; a printer that fails after `acceptCount` bytes.
+  std::uint8_t readyStatus = kPrinterSelected | kPrinterNotBusy;
+  std::uint8_t failingStatus = kPrinterSelected | kPrinterOutOfPaper;
+  std::size_t acceptCount = static_cast<std::size_t>(-1);
+  std::string received;
+  int printouts = 0;
+};
+
+class HeadlessConsole final : public Console {
+ public:
+  bool IsRedirected() const override { return redirected; }
+  void Pause(std::chrono::milliseconds duration) override { paused += duration; }
+  bool redirected = false;
+  std::chrono::milliseconds paused{0};
+};
+
+// A file system that has no files: every test that saves gives its own.
+class NoFiles final : public DosFileSystem {};
+
+class HeadlessPc {
+ public:
+  explicit HeadlessPc(AdapterFacts facts = AdapterFacts::ColourVga());
+  explicit HeadlessPc(DosFileSystem& files, AdapterFacts facts = AdapterFacts::ColourVga());
+
+  Pc& pc() { return pc_; }
+  EmulatedVideo video;
+  ScriptedKeyboard keyboard;
+  CapturingPrinter printer;
+  HeadlessConsole console;
+
+ private:
+  NoFiles noFiles_;
+  Pc pc_;
+};
+
+// Key codes as the BIOS keyboard service reports them.
+namespace keys {
+inline constexpr KeyPress kEnter{13, 0x1C};
+inline constexpr KeyPress kEsc{27, 0x01};
+inline constexpr KeyPress kTab{9, 0x0F};
+inline constexpr KeyPress kBackspace{8, 0x0E};
+inline constexpr KeyPress kShiftTab{0, 15};
+inline constexpr KeyPress kF1{0, 59};
+inline constexpr KeyPress kF2{0, 60};
+inline constexpr KeyPress kF3{0, 61};
+inline constexpr KeyPress kF4{0, 62};
+inline constexpr KeyPress kHome{0, 71};
+inline constexpr KeyPress kUp{0, 72};
+inline constexpr KeyPress kPgUp{0, 73};
+inline constexpr KeyPress kLeft{0, 75};
+inline constexpr KeyPress kRight{0, 77};
+inline constexpr KeyPress kEnd{0, 79};
+inline constexpr KeyPress kDown{0, 80};
+inline constexpr KeyPress kPgDn{0, 81};
+inline constexpr KeyPress kIns{0, 82};
+inline constexpr KeyPress kDel{0, 83};
+inline constexpr KeyPress kAltC{0, 46};
+inline constexpr KeyPress kAltR{0, 19};
+inline constexpr KeyPress kCtrlBreak{0, 0};
+inline constexpr KeyPress Ctrl(char letter) {
+  return {static_cast<std::uint8_t>(letter & 0x1F), 0};
+}
+}  // namespace keys
+
+}  // namespace lw::platform

@@ -1,0 +1,30 @@
+#pragma once
+// The PC over a real terminal: the emulated display shown through ncursesw,
+// terminal keys decoded into PC key codes, and the terminal given back as it
+// was found on every way out.
+
+#include <memory>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace lw::platform {
+
+// There is no terminal to run on (standard input or output is not one, or
+// the terminal cannot be set up); `reason` says which.
+struct TerminalUnavailable {
+  std::string reason;
+};
+
+class TerminalPc {
+ public:
+  // Takes over the terminal; throws TerminalUnavailable. The files and the
+  // printer are those the program works with.
+  static std::unique_ptr<TerminalPc> Open(DosFileSystem& files, PrinterPort& printer);
+  virtual ~TerminalPc() = default;  // restores the terminal
+  virtual Pc& pc() = 0;
+  // Gives the terminal back as it was found. Safe to call more than once.
+  virtual void Restore() = 0;
+};
+
+}  // namespace lw::platform

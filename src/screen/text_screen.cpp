@@ -1,0 +1,258 @@
+#include "screen/text_screen.h"
+
+namespace lw::screen {
+namespace {
+
+std::uint8_t LowByte(std::int16_t value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Hercules cards toggle bit 7 of the monochrome status port; an MDA does not.
+constexpr int kHerculesPolls = 32768;
+
+}  // namespace
+
+void TextScreen::DetectVideo() {
+  if (adapterCode_ != 0) {
+    return;
+  }
+  videoSegment_ = kColourSegment;
+  const std::uint8_t crtc = video_.ReadBiosByte(platform::kBiosCrtcBase);
+  std::uint8_t code = 0;
+  if (crtc == 0xB4) {
+    videoSegment_ = kMonochromeSegment;
+    const std::uint8_t first = video_.ReadPort(platform::kMonochromeStatusPort) & 0x80;
+    for (int i = 0; i < kHerculesPolls; ++i) {
+      if ((video_.ReadPort(platform::kMonochromeStatusPort) & 0x80) != first) {
+        code = 2;
+        break;
+      }
+    }
+  }
+  if (code == 0) {
+    const platform::DisplayCombination combination = video_.ReadDisplayCombination();
+    if (combination.al == 0x1A && combination.activeDisplayCode == 7) {
+      code = 6;
+    } else if (combination.al == 0x1A && combination.activeDisplayCode == 8) {
+      code = 7;
+    }
+  }
+  bool checkRest = code == 0;
+  if (checkRest) {
+    const platform::EgaInformation ega = video_.ReadEgaInformation();
+    if (ega.bl != 0x10) {
+      const bool bothSwitches = (ega.cl & 0x06) == 0x06;
+      if (!bothSwitches) {
+        code = ega.bh == 0 ? 5 : 4;
+        checkRest = false;
+      } else if (ega.bh == 0) {
+        code = 10;
+        checkRest = false;
+      }
+    }
+  }
+  if (checkRest) {
+    if (crtc == 0xB4) {
+      code = 1;
+    } else {
+      const platform::DisplayCombination combination = video_.ReadDisplayCombination();
+      if (combination.al == 0) {
+        code = 3;
+        retracePort_ = platform::kColourStatusPort;
+      } else {
+        retracePort_ = 0;
+        code = combination.activeDisplayCode == 0x0B ? 8 : 9;
+      }
+    }
+  }
+  adapterCode_ = code;
+}
+
+void TextScreen::WaitForRetrace(std::uint16_t port) {
+  while ((video_.ReadPort(port) & 0x01) != 0) {
+  }
+  video_.DisableInterrupts();
+  while ((video_.ReadPort(port) & 0x01) == 0) {
+  }
+}
+
+std::uint8_t TextScreen::ReadByte(std::uint32_t offset) {
+  // Only the low byte of the port number decides whether to wait.
+  if ((retracePort_ & 0xFF) == 0) {
+    return video_.ReadVideoByte(videoSegment_, offset);
+  }
+  WaitForRetrace(retracePort_);
+  const std::uint8_t value = video_.ReadVideoByte(videoSegment_, offset);
+  video_.EnableInterrupts();
+  return value;
+}
+
+void TextScreen::WriteByte(std::uint32_t offset, std::uint8_t value) {
+  if ((retracePort_ & 0xFF) == 0) {
+    video_.WriteVideoByte(videoSegment_, offset, value);
+    return;
+  }
+  WaitForRetrace(retracePort_);
+  video_.WriteVideoByte(videoSegment_, offset, value);
+  video_.EnableInterrupts();
+}
+
+std::uint32_t TextScreen::CellOffset(int row, int column) {
+  const int columns = video_.GetVideoMode().columns;
+  return static_cast<std::uint32_t>(((row - 1) * columns + (column - 1)) * 2);
+}
+
+std::uint8_t TextScreen::CharAt(int row, int column) {
+  DetectVideoIfNeeded();
+  return ReadByte(CellOffset(row, column));
+}
+
+Attr TextScreen::AttrAt(int row, int column) {
+  DetectVideoIfNeeded();
+  return ReadByte(CellOffset(row, column) + 1);
+}
+
+void TextScreen::PrintColored(std::string_view text, std::int16_t colour) {
+  DetectVideoIfNeeded();
+  const platform::VideoMode mode = video_.GetVideoMode();
+  const platform::CursorPosition cursor = video_.GetCursorPosition(mode.activePage);
+  if (text.empty()) {
+    return;
+  }
+  const std::uint8_t attr = LowByte(colour);
+  std::uint32_t offset =
+      static_cast<std::uint32_t>((cursor.row * mode.columns + cursor.column) * 2);
+  for (char c : text) {
+    WriteByte(offset, static_cast<std::uint8_t>(c));
+    if (attr != kKeepAttr) {
+      WriteByte(offset + 1, attr);
+    }
+    offset += 2;
+  }
+}
+
+void TextScreen::WalkWindow(Walk walk, std::int16_t row1, std::int16_t col1, std::int16_t row2,
+                            std::int16_t col2, std::int16_t colour, std::uint8_t character) {
+  DetectVideoIfNeeded();
+  const int columns = video_.GetVideoMode().columns;
+  // 8-bit counts, as the loop counters of the original routines hold them.
+  const std::uint8_t rows = static_cast<std::uint8_t>(LowByte(row2) - LowByte(row1) + 1);
+  const std::uint8_t width = static_cast<std::uint8_t>(LowByte(col2) - LowByte(col1) + 1);
+  const std::uint8_t attr = LowByte(colour);
+  std::uint32_t rowStart =
+      static_cast<std::uint32_t>(((LowByte(row1) - 1) * columns + (LowByte(col1) - 1)) * 2);
+  for (int r = 0; r < rows; ++r) {
+    std::uint32_t offset = rowStart;
+    for (int c = 0; c < width; ++c) {
+      switch (walk) {
+        case Walk::Clear:
+        case Walk::Fill:
+          WriteByte(offset, walk == Walk::Clear ? ' ' : character);
+          if (attr != kKeepAttr) {
+            WriteByte(offset + 1, attr);
+          }
+          break;
+        case Walk::Paint:
+          WriteByte(offset + 1, attr);
+          break;
+      }
+      offset += 2;
+    }
+    rowStart += static_cast<std::uint32_t>(columns * 2);
+  }
+}
+
+void TextScreen::ClearWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2,
+                             std::int16_t col2, std::int16_t colour) {
+  WalkWindow(Walk::Clear, row1, col1, row2, col2, colour, ' ');
+}
+
+void TextScreen::FillWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2,
+                            std::int16_t col2, std::int16_t colour, std::int16_t character) {
+  WalkWindow(Walk::Fill, row1, col1, row2, col2, colour, LowByte(character));
+}
+
+void TextScreen::PaintWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2,
+                             std::int16_t col2, std::int16_t colour) {
+  WalkWindow(Walk::Paint, row1, col1, row2, col2, colour, 0);
+}
+
+void TextScreen::DrawBox(std::int16_t row1, std::int16_t col1, std::int16_t row2,
+                         std::int16_t col2, std::int16_t style, std::int16_t colour) {
+  struct BoxChars {
+    std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+  };
+  static constexpr BoxChars kStyles[] = {
+      {196, 179, 218, 191, 192, 217},
+      {205, 186, 201, 187, 200, 188},
+      {205, 179, 213, 184, 212, 190},
+      {196, 186, 214, 183, 211, 189},
+  };
+  const int columns = video_.GetVideoMode().columns;
+  const std::uint8_t styleByte = LowByte(style);
+  const BoxChars chars = styleByte >= 1 && styleByte <= 4
+                             ? kStyles[styleByte - 1]
+                             : BoxChars{styleByte, styleByte, styleByte,
+                                        styleByte, styleByte, styleByte};
+
+  // The box picks its buffer and its retrace wait by itself at every call.
+  const bool monochrome = video_.ReadBiosByte(platform::kBiosCrtcBase) == 0xB4;
+  const std::uint16_t segment = monochrome ? kMonochromeSegment : kColourSegment;
+  const bool wait = !monochrome && video_.ReadEgaInformation().bl == 0x10;
+  const std::uint8_t attr = LowByte(colour);
+  auto put = [&](int row, int column, std::uint8_t character) {
+    const auto offset = static_cast<std::uint32_t>(((row - 1) * columns + (column - 1)) * 2);
+    auto write = [&](std::uint32_t at, std::uint8_t value) {
+      if (wait) {
+        WaitForRetrace(platform::kColourStatusPort);
+        video_.WriteVideoByte(segment, at, value);
+        video_.EnableInterrupts();
+      } else {
+        video_.WriteVideoByte(segment, at, value);
+      }
+    };
+    write(offset, character);
+    if (attr != kKeepAttr) {
+      write(offset + 1, attr);
+    }
+  };
+  const int top = LowByte(row1), left = LowByte(col1), bottom = LowByte(row2),
+            right = LowByte(col2);
+  put(top, left, chars.topLeft);
+  for (int c = left + 1; c <= right - 1; ++c) put(top, c, chars.horizontal);
+  put(top, right, chars.topRight);
+  for (int r = top + 1; r <= bottom - 1; ++r) {
+    put(r, left, chars.vertical);
+    put(r, right, chars.vertical);
+  }
+  put(bottom, left, chars.bottomLeft);
+  for (int c = left + 1; c <= right - 1; ++c) put(bottom, c, chars.horizontal);
+  put(bottom, right, chars.bottomRight);
+}
+
+void TextScreen::PlaceCursor(std::int16_t row, std::int16_t column) {
+  const platform::VideoMode mode = video_.GetVideoMode();
+  video_.SetCursorPosition(mode.activePage,
+                           {static_cast<std::uint8_t>(LowByte(row) - 1),
+                            static_cast<std::uint8_t>(LowByte(column) - 1)});
+}
+
+void TextScreen::SetTextColour(std::int16_t foreground, std::int16_t background) {
+  textColour_ = static_cast<Attr>((foreground + 16 * background) & 0xFF);
+}
+
+void TextScreen::ClearScreen() {
+  ClearWindow(1, 1, kScreenRows - 1, static_cast<std::int16_t>(video_.GetVideoMode().columns),
+              textColour_);
+  PlaceCursor(1, 1);
+}
+
+int TextScreen::CursorRow() {
+  return video_.GetCursorPosition(video_.GetVideoMode().activePage).row + 1;
+}
+
+int TextScreen::CursorColumn() {
+  return video_.GetCursorPosition(video_.GetVideoMode().activePage).column + 1;
+}
+
+}  // namespace lw::screen

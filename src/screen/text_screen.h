@@ -1,0 +1,83 @@
+#pragma once
+// The text screen of 25 rows by 80 columns and the output routines that write
+// straight into the text buffer. Rows and columns count from 1; only the low
+// byte of a row, column, colour or character argument counts.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/video_hardware.h"
+
+namespace lw::screen {
+
+using Attr = std::uint8_t;
+
+// Given as a colour: write characters only and keep each cell's attribute.
+inline constexpr std::int16_t kKeepAttr = 255;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+inline constexpr std::uint16_t kColourSegment = 0xB800;
+inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
+
+class TextScreen {
+ public:
+  explicit TextScreen(platform::VideoHardware& video) : video_(video) {}
+  TextScreen(const TextScreen&) = delete;
+  TextScreen& operator=(const TextScreen&) = delete;
+
+  platform::VideoHardware& Video() { return video_; }
+
+  // Identifies the adapter once and keeps the result for the life of the program.
+  void DetectVideo();
+  // The routines that need the adapter call this: detection runs while VideoSegment is 0.
+  void DetectVideoIfNeeded() {
+    if (videoSegment_ == 0) DetectVideo();
+  }
+  std::uint16_t VideoSegment() const { return videoSegment_; }
+  std::uint16_t RetracePort() const { return retracePort_; }
+  std::uint8_t AdapterCode() const { return adapterCode_; }
+
+  void PrintColored(std::string_view text, std::int16_t colour);
+  void ClearWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
+                   std::int16_t colour);
+  void FillWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
+                  std::int16_t colour, std::int16_t character);
+  void PaintWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
+                   std::int16_t colour);
+  void DrawBox(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
+               std::int16_t style, std::int16_t colour);
+
+  void PlaceCursor(std::int16_t row, std::int16_t column);
+  void SetTextColour(std::int16_t foreground, std::int16_t background);
+  // Rows 1 to 24 become blanks in the text colour; row 25 is kept.
+  void ClearScreen();
+  Attr TextColour() const { return textColour_; }
+  // The cursor of the active page, rows and columns from 1.
+  int CursorRow();
+  int CursorColumn();
+
+  // One byte of the text buffer at VideoSegment, through the retrace rule.
+  std::uint8_t ReadByte(std::uint32_t offset);
+  void WriteByte(std::uint32_t offset, std::uint8_t value);
+  // Byte offset of a cell on page 0 for the current column count.
+  std::uint32_t CellOffset(int row, int column);
+
+  // The cells of page 0, for reading the screen back (and for tests).
+  std::uint8_t CharAt(int row, int column);
+  Attr AttrAt(int row, int column);
+
+ private:
+  enum class Walk { Clear, Fill, Paint };
+  void WalkWindow(Walk walk, std::int16_t row1, std::int16_t col1, std::int16_t row2,
+                  std::int16_t col2, std::int16_t colour, std::uint8_t character);
+  void WaitForRetrace(std::uint16_t port);
+
+  platform::VideoHardware& video_;
+  std::uint16_t videoSegment_ = 0;
+  std::uint16_t retracePort_ = 0;
+  std::uint8_t adapterCode_ = 0;
+  Attr textColour_ = 0x07;
+};
+
+}  // namespace lw::screen
