@@ -1,0 +1,280 @@
+#include "screen/field_editor.h"
+
+#include <algorithm>
+
+namespace lw::screen {
+namespace {
+
+std::uint8_t LowByte(std::int16_t value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// In both flags only the value 1 turns the option on.
+bool FlagOn(std::int16_t flag) {
+  return LowByte(flag) == 1;
+}
+
+std::uint8_t ToUpper(std::uint8_t character) {
+  return character >= 'a' && character <= 'z' ? static_cast<std::uint8_t>(character - 32)
+                                              : character;
+}
+
+bool IsNumericCharacter(std::uint8_t character) {
+  return (character >= '0' && character <= '9') || character == '+' || character == '-' ||
+         character == '.' || character == 'E' || character == 'e';
+}
+
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kHiddenCursor = 0x20;
+
+namespace scan {
+constexpr std::uint8_t kAltR = 19;
+constexpr std::uint8_t kAltC = 46;
+constexpr std::uint8_t kHome = 71;
+constexpr std::uint8_t kLeft = 75;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kEnd = 79;
+constexpr std::uint8_t kIns = 82;
+constexpr std::uint8_t kDel = 83;
+}  // namespace scan
+
+constexpr std::uint8_t kBackspaceCode = 8;
+
+// Overtype is an underline, insert a full block; monochrome adapters have 14 scan lines.
+struct CursorShape {
+  std::uint8_t start, end;
+};
+CursorShape ShapeFor(std::uint8_t adapterCode, bool insertMode) {
+  const bool monochrome = adapterCode == 1 || adapterCode == 2;
+  const std::uint8_t bottom = monochrome ? 13 : 7;
+  return insertMode ? CursorShape{0, bottom}
+                    : CursorShape{static_cast<std::uint8_t>(bottom - 1), bottom};
+}
+
+}  // namespace
+
+std::uint32_t FieldEditor::CellOffset(int column) const {
+  return state_.pageStart +
+         static_cast<std::uint32_t>(((state_.row - 1) * state_.columns + (column - 1)) * 2);
+}
+
+// A cell moves whole: character and attribute.
+void FieldEditor::MoveCell(int from, int to) {
+  const std::uint32_t source = CellOffset(from);
+  const std::uint32_t target = CellOffset(to);
+  screen_.WriteByte(target, screen_.ReadByte(source));
+  screen_.WriteByte(target + 1, screen_.ReadByte(source + 1));
+}
+
+// A field must lie on its row: a row off the screen or a first column off
+// the row gives no field at all (the call returns at once, as for an empty
+// text); a field running past the row's last cell is cut at that cell, and
+// the characters of `text` beyond it are left as they were.
+bool FieldEditor::BeginNewEdit(const std::string& text,
+                               std::int16_t upperCase,
+                               std::int16_t editColour,
+                               std::int16_t row,
+                               std::int16_t column) {
+  screen_.DetectVideoIfNeeded();
+  platform::VideoHardware& video = screen_.Video();
+  const platform::VideoMode mode = video.GetVideoMode();
+  const std::uint16_t pageSize = video.ReadBiosWord(platform::kBiosPageSize);
+  const int fieldRow = LowByte(row);
+  const int firstColumn = LowByte(column);
+  const int columns = mode.columns;
+  if (text.empty() || fieldRow < 1 || fieldRow > kScreenRows || firstColumn < 1 ||
+      firstColumn > columns) {
+    return false;
+  }
+  const int width = static_cast<int>(
+      std::min<std::size_t>(text.size(), static_cast<std::size_t>(columns - firstColumn + 1)));
+
+  state_.row = fieldRow;
+  state_.firstColumn = firstColumn;
+  state_.lastColumn = firstColumn + width - 1;
+  state_.page = mode.activePage;
+  state_.pageStart = static_cast<std::uint32_t>(mode.activePage) * pageSize;
+  state_.columns = columns;
+  state_.insertMode = false;
+  state_.upperCase = FlagOn(upperCase);
+  state_.editColour = LowByte(editColour);
+  RestoreField(text);
+  state_.cursorColumn = firstColumn;
+  begun_ = true;
+  return true;
+}
+
+void FieldEditor::SetModeCursorShape() {
+  const CursorShape shape = ShapeFor(screen_.AdapterCode(), state_.insertMode);
+  screen_.Video().SetCursorShape(shape.start, shape.end);
+}
+
+// The characters of `passedText` go back into the field in editColour. Only a
+// continue could pass a text narrower than the field (the callers never do);
+// the cells it does not reach become blanks.
+void FieldEditor::RestoreField(const std::string& passedText) {
+  for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
+    const auto index = static_cast<std::size_t>(column - state_.firstColumn);
+    std::uint8_t character =
+        index < passedText.size() ? static_cast<std::uint8_t>(passedText[index]) : kBlank;
+    if (state_.upperCase) {
+      character = ToUpper(character);
+    }
+    const std::uint32_t offset = CellOffset(column);
+    screen_.WriteByte(offset, character);
+    screen_.WriteByte(offset + 1, state_.editColour);
+  }
+}
+
+void FieldEditor::ClearField() {
+  for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
+    const std::uint32_t offset = CellOffset(column);
+    screen_.WriteByte(offset, kBlank);
+    screen_.WriteByte(offset + 1, state_.editColour);
+  }
+  state_.cursorColumn = state_.firstColumn;
+}
+
+void FieldEditor::DeleteAtCursor() {
+  for (int column = state_.cursorColumn; column < state_.lastColumn; ++column) {
+    MoveCell(column + 1, column);
+  }
+  screen_.WriteByte(CellOffset(state_.lastColumn), kBlank);
+}
+
+void FieldEditor::TypeCharacter(std::uint8_t character, std::int16_t numericOnly) {
+  if (FlagOn(numericOnly) && !IsNumericCharacter(character)) {
+    return;
+  }
+  if (state_.insertMode) {
+    for (int column = state_.lastColumn; column > state_.cursorColumn; --column) {
+      MoveCell(column - 1, column);
+    }
+  }
+  if (state_.upperCase) {
+    character = ToUpper(character);
+  }
+  screen_.WriteByte(CellOffset(state_.cursorColumn), character);
+  if (state_.cursorColumn < state_.lastColumn) {
+    ++state_.cursorColumn;
+  }
+}
+
+void FieldEditor::MoveCursorToEnd() {
+  int column = state_.lastColumn;
+  while (column >= state_.firstColumn && CharAt(column) == kBlank) {
+    --column;
+  }
+  state_.cursorColumn = std::clamp(column + 1, state_.firstColumn, state_.lastColumn);
+}
+
+std::int16_t FieldEditor::RunKeyLoop(const std::string& passedText, std::int16_t numericOnly) {
+  platform::VideoHardware& video = screen_.Video();
+  for (;;) {
+    video.SetCursorPosition(state_.page, {static_cast<std::uint8_t>(state_.row - 1),
+                                          static_cast<std::uint8_t>(state_.cursorColumn - 1)});
+    const platform::KeyPress key = keyboard_.ReadKey();
+    if (key.charCode == kBackspaceCode) {
+      if (state_.cursorColumn > state_.firstColumn) {
+        --state_.cursorColumn;
+        DeleteAtCursor();
+      }
+    } else if (key.charCode >= 1 && key.charCode <= 31) {
+      return key.charCode;
+    } else if (key.charCode != 0) {
+      TypeCharacter(key.charCode, numericOnly);
+    } else {
+      switch (key.scanCode) {
+        case scan::kLeft:
+          if (state_.cursorColumn == state_.firstColumn) {
+            return -scan::kLeft;
+          }
+          --state_.cursorColumn;
+          break;
+        case scan::kRight:
+          if (state_.cursorColumn == state_.lastColumn) {
+            return -scan::kRight;
+          }
+          ++state_.cursorColumn;
+          break;
+        case scan::kDel:
+          DeleteAtCursor();
+          break;
+        case scan::kHome:
+          state_.cursorColumn = state_.firstColumn;
+          break;
+        case scan::kEnd:
+          MoveCursorToEnd();
+          break;
+        case scan::kAltC:
+          ClearField();
+          break;
+        case scan::kAltR:
+          RestoreField(passedText);
+          break;
+        case scan::kIns:
+          state_.insertMode = !state_.insertMode;
+          SetModeCursorShape();
+          break;
+        default:
+          return static_cast<std::int16_t>(-key.scanCode);
+      }
+    }
+  }
+}
+
+void FieldEditor::FinishEdit(std::string& text,
+                             std::int16_t& trimmedLength,
+                             std::int16_t& exitKey,
+                             std::int16_t exitColour,
+                             std::int16_t exitKeyValue) {
+  // The cursor's cell is already held in the edit state for a later continue.
+  exitKey = exitKeyValue;
+
+  int trimmed = state_.Width();
+  while (trimmed > 0 && CharAt(state_.firstColumn + trimmed - 1) == kBlank) {
+    --trimmed;
+  }
+  trimmedLength = static_cast<std::int16_t>((static_cast<std::uint16_t>(trimmedLength) & 0xFF00) |
+                                            static_cast<std::uint16_t>(trimmed));
+
+  // Never more than the text holds: its length stays as the caller made it.
+  const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(state_.Width()));
+  for (std::size_t index = 0; index < copied; ++index) {
+    text[index] = static_cast<char>(CharAt(state_.firstColumn + static_cast<int>(index)));
+  }
+
+  const Attr attr = LowByte(exitColour);
+  for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
+    screen_.WriteByte(CellOffset(column) + 1, attr);
+  }
+
+  const CursorShape shape = ShapeFor(screen_.AdapterCode(), state_.insertMode);
+  screen_.Video().SetCursorShape(kHiddenCursor, shape.end);
+}
+
+// A continue before any field has been begun has no field to continue: it is
+// taken as a new edit of the field the arguments give.
+void FieldEditor::EditField(std::string& text,
+                            std::int16_t& trimmedLength,
+                            std::int16_t& exitKey,
+                            std::int16_t numericOnly,
+                            std::int16_t upperCase,
+                            std::int16_t exitColour,
+                            std::int16_t editColour,
+                            std::int16_t row,
+                            std::int16_t column) {
+  const std::uint8_t beginning = LowByte(exitKey);
+  if (begun_ && beginning == kContinueField) {
+    // Nothing is set up or redrawn.
+  } else if (begun_ && beginning == kContinueAtColumn) {
+    state_.cursorColumn = std::clamp<int>(LowByte(column), state_.firstColumn, state_.lastColumn);
+  } else if (!BeginNewEdit(text, upperCase, editColour, row, column)) {
+    return;
+  }
+  SetModeCursorShape();
+  const std::int16_t exitKeyValue = RunKeyLoop(text, numericOnly);
+  FinishEdit(text, trimmedLength, exitKey, exitColour, exitKeyValue);
+}
+
+}  // namespace lw::screen

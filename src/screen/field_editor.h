@@ -1,0 +1,86 @@
+#pragma once
+// The field editor: edits one fixed-width text field in place in the text
+// buffer and returns at the first key it does not handle itself, reporting
+// that key as an ExitKey. It is the only reader of the keyboard.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "screen/text_screen.h"
+
+namespace lw::screen {
+
+// How a call begins, from the low byte of exitKey on entry.
+inline constexpr std::uint8_t kContinueField = 1;
+inline constexpr std::uint8_t kContinueAtColumn = 2;
+
+class FieldEditor {
+ public:
+  FieldEditor(TextScreen& screen, platform::Keyboard& keyboard)
+      : screen_(screen), keyboard_(keyboard) {}
+  FieldEditor(const FieldEditor&) = delete;
+  FieldEditor& operator=(const FieldEditor&) = delete;
+
+  // Edits `text` at (row, column) until a key ends the edit. `text` is
+  // rewritten in place from the screen and never changes length; only the low
+  // byte of `trimmedLength` is written; `exitKey` selects the beginning on
+  // entry (1 continue, 2 continue at `column`, else a new edit) and holds the
+  // ExitKey on return: a control key's character code, minus an extended key's
+  // scan code, 0 for Ctrl-Break. May throw platform::InputExhausted.
+  void EditField(std::string& text,
+                 std::int16_t& trimmedLength,
+                 std::int16_t& exitKey,
+                 std::int16_t numericOnly,
+                 std::int16_t upperCase,
+                 std::int16_t exitColour,
+                 std::int16_t editColour,
+                 std::int16_t row,
+                 std::int16_t column);
+
+ private:
+  // The field begun last; it outlives the call so that a continue can use it.
+  struct EditState {
+    int row = 1;          // 1-based
+    int firstColumn = 1;  // 1-based, both inclusive
+    int lastColumn = 1;
+    std::uint8_t page = 0;  // the active page when the edit began
+    std::uint32_t pageStart = 0;
+    int columns = 80;  // cells per row of the mode when the edit began
+    bool upperCase = false;
+    Attr editColour = 0;
+    bool insertMode = false;
+    int cursorColumn = 1;  // the cursor's cell: where the last call ended
+    int Width() const { return lastColumn - firstColumn + 1; }
+  };
+
+  bool BeginNewEdit(const std::string& text,
+                    std::int16_t upperCase,
+                    std::int16_t editColour,
+                    std::int16_t row,
+                    std::int16_t column);
+  void SetModeCursorShape();
+  // Runs keys until one ends the edit; returns its ExitKey.
+  std::int16_t RunKeyLoop(const std::string& passedText, std::int16_t numericOnly);
+  void TypeCharacter(std::uint8_t character, std::int16_t numericOnly);
+  void DeleteAtCursor();
+  void MoveCursorToEnd();
+  void ClearField();
+  void RestoreField(const std::string& passedText);
+  void FinishEdit(std::string& text,
+                  std::int16_t& trimmedLength,
+                  std::int16_t& exitKey,
+                  std::int16_t exitColour,
+                  std::int16_t exitKeyValue);
+
+  std::uint32_t CellOffset(int column) const;
+  std::uint8_t CharAt(int column) { return screen_.ReadByte(CellOffset(column)); }
+  void MoveCell(int from, int to);
+
+  TextScreen& screen_;
+  platform::Keyboard& keyboard_;
+  EditState state_;
+  bool begun_ = false;  // no field has been begun yet
+};
+
+}  // namespace lw::screen
