@@ -1,0 +1,49 @@
+#include "screen/teletype.h"
+
+namespace lw::screen {
+namespace {
+
+void ScrollUp(TextScreen& screen) {
+  for (int row = 1; row < kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const std::uint32_t to = screen.CellOffset(row, column);
+      const std::uint32_t from = screen.CellOffset(row + 1, column);
+      screen.WriteByte(to, screen.ReadByte(from));
+      screen.WriteByte(to + 1, screen.ReadByte(from + 1));
+    }
+  }
+  screen.ClearWindow(kScreenRows, 1, kScreenRows, kScreenColumns, screen.TextColour());
+}
+
+}  // namespace
+
+void WriteTeletype(TextScreen& screen, std::string_view text) {
+  screen.DetectVideoIfNeeded();
+  int row = screen.CursorRow();
+  int column = screen.CursorColumn();
+  auto newLine = [&] {
+    if (row == kScreenRows) {
+      ScrollUp(screen);
+    } else {
+      ++row;
+    }
+  };
+  for (char c : text) {
+    if (c == '\r') {
+      column = 1;
+    } else if (c == '\n') {
+      newLine();
+    } else {
+      const std::uint32_t offset = screen.CellOffset(row, column);
+      screen.WriteByte(offset, static_cast<std::uint8_t>(c));
+      screen.WriteByte(offset + 1, screen.TextColour());
+      if (++column > kScreenColumns) {
+        column = 1;
+        newLine();
+      }
+    }
+  }
+  screen.PlaceCursor(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+}
+
+}  // namespace lw::screen

@@ -1,0 +1,209 @@
+// The output routines against the text buffer, and adapter detection over a
+// table of adapter facts.
+
+#include "screen/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_pc.h"
+#include "screen/teletype.h"
+
+namespace lw::screen {
+namespace {
+
+using platform::AdapterFacts;
+
+struct ScreenTest : ::testing::Test {
+  platform::HeadlessPc pc;
+  TextScreen screen{pc.video};
+};
+
+TEST_F(ScreenTest, PrintColoredWritesFromTheCursorAndLeavesIt) {
+  screen.PlaceCursor(3, 78);
+  screen.PrintColored("abcde", 0x1E);
+  EXPECT_EQ(screen.CharAt(3, 78), 'a');
+  EXPECT_EQ(screen.CharAt(3, 80), 'c');
+  // Past column 80 the text goes on at column 1 of the next row.
+  EXPECT_EQ(screen.CharAt(4, 1), 'd');
+  EXPECT_EQ(screen.CharAt(4, 2), 'e');
+  EXPECT_EQ(screen.AttrAt(4, 2), 0x1E);
+  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.CursorColumn(), 78);
+}
+
+TEST_F(ScreenTest, KeepAttrWritesCharactersOnly) {
+  screen.PaintWindow(2, 1, 2, 10, 0x4F);
+  screen.PlaceCursor(2, 1);
+  screen.PrintColored("xy", kKeepAttr);
+  screen.PlaceCursor(2, 5);
+  screen.PrintColored("zz", -1);  // only the low byte counts
+  EXPECT_EQ(screen.CharAt(2, 1), 'x');
+  EXPECT_EQ(screen.CharAt(2, 6), 'z');
+  for (int column = 1; column <= 10; ++column) {
+    EXPECT_EQ(screen.AttrAt(2, column), 0x4F) << column;
+  }
+  screen.ClearWindow(2, 1, 2, 10, kKeepAttr);
+  EXPECT_EQ(screen.CharAt(2, 1), ' ');
+  EXPECT_EQ(screen.AttrAt(2, 1), 0x4F);
+}
+
+TEST_F(ScreenTest, PaintWindowGivesTheValue255NoSpecialMeaning) {
+  screen.PaintWindow(1, 1, 1, 1, 255);
+  EXPECT_EQ(screen.AttrAt(1, 1), 255);
+}
+
+TEST_F(ScreenTest, RectanglesTreatExactlyTheirCells) {
+  screen.FillWindow(5, 10, 7, 11, 3, '|');
+  for (int row = 4; row <= 8; ++row) {
+    for (int column = 9; column <= 12; ++column) {
+      const bool inside = row >= 5 && row <= 7 && column >= 10 && column <= 11;
+      EXPECT_EQ(screen.CharAt(row, column), inside ? '|' : ' ') << row << "," << column;
+      EXPECT_EQ(screen.AttrAt(row, column), inside ? 3 : 7) << row << "," << column;
+    }
+  }
+  screen.ClearWindow(6, 11, 6, 11, 0x70);
+  EXPECT_EQ(screen.CharAt(6, 11), ' ');
+  EXPECT_EQ(screen.AttrAt(6, 11), 0x70);
+  EXPECT_EQ(screen.CharAt(6, 10), '|');
+}
+
+TEST_F(ScreenTest, DrawBoxFramesAndLeavesTheInside) {
+  screen.FillWindow(2, 2, 23, 79, 0x11, 'x');
+  screen.DrawBox(1, 1, 24, 80, 2, 23);
+  EXPECT_EQ(screen.CharAt(1, 1), 201);
+  EXPECT_EQ(screen.CharAt(1, 80), 187);
+  EXPECT_EQ(screen.CharAt(24, 1), 200);
+  EXPECT_EQ(screen.CharAt(24, 80), 188);
+  EXPECT_EQ(screen.CharAt(1, 40), 205);
+  EXPECT_EQ(screen.CharAt(12, 1), 186);
+  EXPECT_EQ(screen.CharAt(12, 80), 186);
+  EXPECT_EQ(screen.AttrAt(12, 80), 23);
+  EXPECT_EQ(screen.CharAt(12, 40), 'x');
+  EXPECT_EQ(screen.AttrAt(2, 2), 0x11);
+  EXPECT_EQ(screen.CharAt(25, 1), ' ');
+
+  screen.DrawBox(3, 3, 5, 6, 178, 7);
+  for (int column = 3; column <= 6; ++column) {
+    EXPECT_EQ(screen.CharAt(3, column), 178);
+    EXPECT_EQ(screen.CharAt(5, column), 178);
+  }
+  EXPECT_EQ(screen.CharAt(4, 3), 178);
+  EXPECT_EQ(screen.CharAt(4, 4), 'x');
+}
+
+TEST_F(ScreenTest, DrawBoxStylesPickTheirCorners) {
+  struct Case {
+    int style;
+    std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+  };
+  const Case cases[] = {{1, 196, 179, 218, 191, 192, 217},
+                        {3, 205, 179, 213, 184, 212, 190},
+                        {4, 196, 186, 214, 183, 211, 189}};
+  for (const Case& c : cases) {
+    screen.DrawBox(10, 10, 12, 12, static_cast<std::int16_t>(c.style), 7);
+    EXPECT_EQ(screen.CharAt(10, 11), c.horizontal) << c.style;
+    EXPECT_EQ(screen.CharAt(11, 10), c.vertical) << c.style;
+    EXPECT_EQ(screen.CharAt(10, 10), c.topLeft) << c.style;
+    EXPECT_EQ(screen.CharAt(10, 12), c.topRight) << c.style;
+    EXPECT_EQ(screen.CharAt(12, 10), c.bottomLeft) << c.style;
+    EXPECT_EQ(screen.CharAt(12, 12), c.bottomRight) << c.style;
+  }
+}
+
+TEST_F(ScreenTest, ClearScreenKeepsRow25AndHomesTheCursor) {
+  screen.FillWindow(1, 1, 25, 80, 0x1F, '#');
+  screen.PlaceCursor(10, 10);
+  screen.SetTextColour(14, 1);
+  EXPECT_EQ(screen.TextColour(), 14 + 16);
+  screen.ClearScreen();
+  EXPECT_EQ(screen.CharAt(24, 80), ' ');
+  EXPECT_EQ(screen.AttrAt(1, 1), 30);
+  EXPECT_EQ(screen.CharAt(25, 1), '#');
+  EXPECT_EQ(screen.AttrAt(25, 80), 0x1F);
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+TEST_F(ScreenTest, TeletypeWrapsAndScrollsAtTheBottom) {
+  screen.FillWindow(1, 1, 1, 80, 7, 'A');
+  screen.FillWindow(2, 1, 2, 80, 7, 'B');
+  screen.PlaceCursor(25, 1);
+  screen.SetTextColour(7, 0);
+  WriteTeletype(screen, "end\r\nnext");
+  EXPECT_EQ(screen.CharAt(1, 1), 'B');
+  EXPECT_EQ(screen.CharAt(24, 1), 'e');
+  EXPECT_EQ(screen.CharAt(25, 1), 'n');
+  EXPECT_EQ(screen.CharAt(25, 5), ' ');
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.CursorColumn(), 5);
+}
+
+struct DetectionCase {
+  const char* name;
+  AdapterFacts facts;
+  std::uint8_t adapterCode;
+  std::uint16_t segment;
+  std::uint16_t retracePort;
+};
+
+AdapterFacts Facts(std::uint8_t crtc, bool hercules, platform::DisplayCombination combination,
+                   platform::EgaInformation ega) {
+  AdapterFacts facts;
+  facts.crtcBaseByte = crtc;
+  facts.herculesStatusToggles = hercules;
+  facts.displayCombination = combination;
+  facts.egaInformation = ega;
+  return facts;
+}
+
+constexpr platform::DisplayCombination kNoCombination{0, 0};
+constexpr platform::EgaInformation kNoEga{0, 0x10, 0};
+
+TEST(DetectVideo, EveryAdapterCodeIsReachable) {
+  const DetectionCase cases[] = {
+      {"MDA", Facts(0xB4, false, kNoCombination, kNoEga), 1, 0xB000, 0},
+      {"Hercules", Facts(0xB4, true, kNoCombination, kNoEga), 2, 0xB000, 0},
+      {"CGA", Facts(0xD4, false, kNoCombination, kNoEga), 3, 0xB800, 0x3DA},
+      {"EGA mono", Facts(0xB4, false, kNoCombination, {1, 0, 0x00}), 4, 0xB000, 0},
+      {"EGA colour", Facts(0xD4, false, kNoCombination, {0, 0, 0x09}), 5, 0xB800, 0},
+      {"VGA mono", Facts(0xB4, false, {0x1A, 7}, kNoEga), 6, 0xB000, 0},
+      {"VGA colour", Facts(0xD4, false, {0x1A, 8}, kNoEga), 7, 0xB800, 0},
+      {"MCGA mono", Facts(0xD4, false, {0x1A, 0x0B}, kNoEga), 8, 0xB800, 0},
+      {"MCGA colour", Facts(0xD4, false, {0x1A, 0x0C}, kNoEga), 9, 0xB800, 0},
+      {"EGA both switches", Facts(0xD4, false, kNoCombination, {0, 0, 0x06}), 10, 0xB800, 0},
+      // Both switches with a monochrome mode fall through to the CRTC test.
+      {"EGA mono both switches", Facts(0xB4, false, kNoCombination, {1, 0, 0x06}), 1, 0xB000,
+       0},
+      {"default facts", AdapterFacts::ColourVga(), 7, 0xB800, 0},
+      {"monochrome facts", AdapterFacts::MonochromeAdapter(), 1, 0xB000, 0},
+  };
+  for (const DetectionCase& c : cases) {
+    platform::EmulatedVideo video(c.facts);
+    TextScreen screen(video);
+    EXPECT_EQ(screen.AdapterCode(), 0);
+    screen.DetectVideo();
+    EXPECT_EQ(screen.AdapterCode(), c.adapterCode) << c.name;
+    EXPECT_EQ(screen.VideoSegment(), c.segment) << c.name;
+    EXPECT_EQ(screen.RetracePort(), c.retracePort) << c.name;
+  }
+}
+
+TEST(DetectVideo, RunsOnceAndBeforeTheFirstOutput) {
+  platform::EmulatedVideo video;
+  TextScreen screen(video);
+  screen.PlaceCursor(1, 1);
+  screen.PrintColored("x", 7);
+  EXPECT_EQ(screen.AdapterCode(), 7);
+  EXPECT_EQ(screen.VideoSegment(), 0xB800);
+}
+
+TEST(DetectVideo, OutputOnACgaStillReachesTheBuffer) {
+  platform::EmulatedVideo video(Facts(0xD4, false, kNoCombination, kNoEga));
+  TextScreen screen(video);
+  screen.ClearWindow(1, 1, 2, 80, 0x17);
+  EXPECT_EQ(screen.RetracePort(), 0x3DA);
+  EXPECT_EQ(video.AttrAt(2, 80), 0x17);
+}
+
+}  // namespace
+}  // namespace lw::screen
