@@ -1,0 +1,339 @@
+#include "e2e/pty_terminal.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace lw::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How the program leaves the alternate screen, as the terminal types in use write it.
+constexpr std::array<std::string_view, 3> kLeaveAlternate = {"\x1b[?1049l", "\x1b[?1047l",
+                                                             "\x1b[?47l"};
+
+// Longer than any Esc timeout a terminal program sets for a lone Esc.
+constexpr std::chrono::milliseconds kEscapeSettle = 150ms;
+
+std::filesystem::path MakeWorkDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ledgerwright-e2e-XXXXXX");
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  }
+  return pattern;
+}
+
+int MillisecondsLeft(Clock::time_point deadline, std::chrono::milliseconds most) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::clamp(left, 0ms, most).count());
+}
+
+}  // namespace
+
+std::string ChildEnd::Describe() const {
+  return exited ? "exit code " + std::to_string(exitCode)
+                : "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) : workDir_(MakeWorkDir()) {
+  vterm_ = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &PtyTerminal::OnOutput, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  callbacks_.settermprop = &PtyTerminal::OnSetTermProp;
+  vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  initialModes_ = modes_;
+
+  // Everything the child needs is prepared before the fork.
+  std::string path;
+  for (const auto& directory : options.pathFirst) {
+    path += directory.string() + ":";
+  }
+  path += "/usr/local/bin:/usr/bin:/bin";
+  std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                          "PATH=" + path, "HOME=" + workDir_.string()};
+  std::vector<char*> envp;
+  for (auto& entry : environment) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
+  std::array<char*, 2> argv = {binary.data(), nullptr};
+  const std::string directory = workDir_.string();
+
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kColumns;
+  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ < 0) {
+    throw std::system_error(errno, std::generic_category(), "forkpty");
+  }
+  if (child_ == 0) {
+    if (chdir(directory.c_str()) == 0) {
+      execve(argv[0], argv.data(), envp.data());
+    }
+    static constexpr char kFailed[] = "e2e: cannot start the program\n";
+    [[maybe_unused]] const auto ignored = write(2, kFailed, sizeof kFailed - 1);
+    _exit(127);
+  }
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (!end_) {
+    kill(child_, SIGKILL);
+    int status = 0;
+    waitpid(child_, &status, 0);
+  }
+  close(master_);
+  vterm_free(vterm_);
+  std::error_code ignored;
+  std::filesystem::remove_all(workDir_, ignored);
+}
+
+int PtyTerminal::OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  TerminalModes& modes = static_cast<PtyTerminal*>(user)->modes_;
+  switch (prop) {
+    case VTERM_PROP_ALTSCREEN:
+      modes.alternateScreen = value->boolean;
+      break;
+    case VTERM_PROP_CURSORVISIBLE:
+      modes.cursorVisible = value->boolean;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      modes.cursorBlink = value->boolean;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      modes.cursorShape = value->number;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+// Answers to the program's queries (device attributes, cursor position)
+// and encoded keys go to the program, as from a real terminal.
+void PtyTerminal::OnOutput(const char* bytes, std::size_t length, void* user) {
+  auto& self = *static_cast<PtyTerminal*>(user);
+  if (self.capturedKeys_) {
+    self.capturedKeys_->append(bytes, length);
+    return;
+  }
+  const int master = self.master_;
+  while (length > 0) {
+    const ssize_t written = write(master, bytes, length);
+    if (written <= 0) {
+      return;
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+void PtyTerminal::Send(std::string_view bytes) {
+  OnOutput(bytes.data(), bytes.size(), this);
+}
+
+void PtyTerminal::SendKey(VTermKey key) {
+  vterm_keyboard_key(vterm_, key, VTERM_MOD_NONE);
+}
+
+std::string PtyTerminal::EncodeKey(VTermKey key) {
+  capturedKeys_.emplace();
+  vterm_keyboard_key(vterm_, key, VTERM_MOD_NONE);
+  std::string bytes = std::move(*capturedKeys_);
+  capturedKeys_.reset();
+  return bytes;
+}
+
+void PtyTerminal::SendEscape() {
+  Send("\x1b");
+  const auto until = Clock::now() + kEscapeSettle;
+  while (Clock::now() < until && Pump(std::chrono::milliseconds(MillisecondsLeft(until, 50ms)))) {
+  }
+}
+
+ScreenSnapshot PtyTerminal::Screen() const {
+  VTermPos cursor{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
+  return ScreenSnapshot(screen_, cursor, modes_);
+}
+
+// Feeds output to libvterm, keeping a picture of the alternate screen just
+// before the program leaves it (libvterm drops it on the switch).
+void PtyTerminal::Feed(const char* bytes, std::size_t length) {
+  output_.append(bytes, length);
+  while (fed_ < output_.size()) {
+    std::size_t switchEnd = std::string::npos;  // index of the switch's final byte
+    for (std::string_view leave : kLeaveAlternate) {
+      const std::size_t from = fed_ >= leave.size() ? fed_ - (leave.size() - 1) : 0;
+      const std::size_t at = output_.find(leave, from);
+      if (at != std::string::npos) {
+        switchEnd = std::min(switchEnd, at + leave.size() - 1);
+      }
+    }
+    const std::size_t upTo = switchEnd == std::string::npos ? output_.size() : switchEnd;
+    vterm_input_write(vterm_, output_.data() + fed_, upTo - fed_);
+    fed_ = upTo;
+    if (switchEnd != std::string::npos) {
+      if (modes_.alternateScreen) {
+        lastAlternate_ = Screen();
+      }
+      vterm_input_write(vterm_, output_.data() + fed_, 1);
+      ++fed_;
+    }
+  }
+}
+
+bool PtyTerminal::Pump(std::chrono::milliseconds timeout) {
+  if (outputClosed_) {
+    return false;
+  }
+  int wait = static_cast<int>(timeout.count());
+  for (;;) {
+    pollfd ready{master_, POLLIN, 0};
+    const int polled = poll(&ready, 1, wait);
+    if (polled < 0 && errno == EINTR) {
+      continue;
+    }
+    if (polled <= 0) {
+      return true;
+    }
+    std::array<char, 65536> buffer;
+    const ssize_t got = read(master_, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {  // EIO: every copy of the terminal's other side is closed
+      outputClosed_ = true;
+      return false;
+    }
+    Feed(buffer.data(), static_cast<std::size_t>(got));
+    wait = 0;  // take what else is there at once, then look at the screen
+  }
+}
+
+void PtyTerminal::ReapChild() {
+  if (end_) {
+    return;
+  }
+  int status = 0;
+  if (waitpid(child_, &status, WNOHANG) != child_) {
+    return;
+  }
+  ChildEnd end;
+  end.exited = WIFEXITED(status);
+  end.exitCode = end.exited ? WEXITSTATUS(status) : 0;
+  end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  end_ = end;
+}
+
+std::string PtyTerminal::Failure(std::string_view what) const {
+  std::string message = "waited in vain for " + std::string(what);
+  if (end_) {
+    message += "; the program ended with " + end_->Describe();
+  } else if (outputClosed_) {
+    message += "; the program closed its terminal";
+  }
+  return message + "\n" + Screen().Describe();
+}
+
+testing::AssertionResult PtyTerminal::WaitFor(
+    const std::function<bool(const ScreenSnapshot&)>& condition,
+    std::string_view what,
+    std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition(Screen())) {
+      return testing::AssertionSuccess();
+    }
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << Failure(what);
+    }
+    if (!Pump(std::chrono::milliseconds(MillisecondsLeft(deadline, 50ms)))) {
+      ReapChild();
+      if (!condition(Screen())) {
+        return testing::AssertionFailure() << Failure(what);
+      }
+    }
+  }
+}
+
+testing::AssertionResult PtyTerminal::WaitForText(int row,
+                                                  int column,
+                                                  std::string_view utf8,
+                                                  std::chrono::milliseconds timeout) {
+  return WaitFor([&](const ScreenSnapshot& s) { return s.HasTextAt(row, column, utf8); },
+                 "\"" + std::string(utf8) + "\" at row " + std::to_string(row) + ", column " +
+                     std::to_string(column),
+                 timeout);
+}
+
+testing::AssertionResult PtyTerminal::WaitForCursor(int row,
+                                                    int column,
+                                                    std::chrono::milliseconds timeout) {
+  return WaitFor(
+      [&](const ScreenSnapshot& s) { return s.CursorAt(row, column) && s.Modes().cursorVisible; },
+      "the visible cursor at row " + std::to_string(row) + ", column " + std::to_string(column),
+      timeout);
+}
+
+testing::AssertionResult PtyTerminal::WaitUntil(const std::function<bool()>& condition,
+                                                std::string_view what,
+                                                std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << Failure(what);
+    }
+    if (!Pump(std::chrono::milliseconds(MillisecondsLeft(deadline, 20ms)))) {
+      ReapChild();
+      if (!condition()) {
+        return testing::AssertionFailure() << Failure(what);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult PtyTerminal::WaitForEnd(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  std::optional<Clock::time_point> graceEnd;  // for output after the child ended
+  for (;;) {
+    ReapChild();
+    if (end_ && !graceEnd) {
+      graceEnd = Clock::now() + 500ms;
+    }
+    // A process the program started may still hold the terminal open.
+    if (end_ && (outputClosed_ || Clock::now() >= *graceEnd)) {
+      return testing::AssertionSuccess();
+    }
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << Failure("the program to end");
+    }
+    if (!Pump(std::chrono::milliseconds(MillisecondsLeft(deadline, 20ms)))) {
+      std::this_thread::sleep_for(5ms);  // closed terminal: wait for the child to be reaped
+    }
+  }
+}
+
+void PtyTerminal::Signal(int signal) {
+  if (!end_) {
+    kill(child_, signal);
+  }
+}
+
+}  // namespace lw::e2e

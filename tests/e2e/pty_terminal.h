@@ -1,0 +1,132 @@
+#pragma once
+// The real program run in a pseudo-terminal of 80x25, its output read back
+// through libvterm as a terminal emulator would show it.
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "e2e/screen_snapshot.h"
+
+namespace lw::e2e {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds kDefaultTimeout = 10s;
+
+struct LaunchOptions {
+  std::string term = "xterm-256color";
+  // Directories searched before the system's for the programs the binary runs
+  // (a fake `lp`, for one).
+  std::vector<std::filesystem::path> pathFirst;
+};
+
+// libvterm's key for F1 to F12.
+inline VTermKey FunctionKey(int number) {
+  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number));
+}
+
+inline LaunchOptions WithTerm(std::string term) {
+  LaunchOptions options;
+  options.term = std::move(term);
+  return options;
+}
+
+// How the child ended.
+struct ChildEnd {
+  bool exited = false;  // by exit(); otherwise by a signal
+  int exitCode = 0;
+  int signal = 0;
+  std::string Describe() const;
+};
+
+class PtyTerminal {
+ public:
+  // Starts the binary at `binary` in a fresh temporary working directory.
+  explicit PtyTerminal(LaunchOptions options = {}, std::string binary = LEDGERWRIGHT_BINARY);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // The program's working directory; removed with the terminal.
+  const std::filesystem::path& WorkDir() const { return workDir_; }
+
+  // Keys as raw bytes, as the terminal sends them.
+  void Send(std::string_view bytes);
+  // A special key as libvterm encodes it in the terminal's current modes
+  // (application cursor keys and the like), as a real terminal would.
+  void SendKey(VTermKey key);
+  // The bytes SendKey would send for `key` now.
+  std::string EncodeKey(VTermKey key);
+  // A lone Esc, then time for the program's Esc timeout to pass, so that the
+  // next key is not taken as part of an escape sequence.
+  void SendEscape();
+
+  ScreenSnapshot Screen() const;
+  // The screen just before the program last left the alternate screen.
+  const std::optional<ScreenSnapshot>& ScreenBeforeLeavingAlternate() const {
+    return lastAlternate_;
+  }
+  // The modes libvterm started with, before the program wrote anything.
+  const TerminalModes& InitialModes() const { return initialModes_; }
+  // Every byte the program has written to the terminal.
+  const std::string& Output() const { return output_; }
+
+  // Reads the program's output until the condition holds or the time is up.
+  testing::AssertionResult WaitFor(const std::function<bool(const ScreenSnapshot&)>& condition,
+                                   std::string_view what,
+                                   std::chrono::milliseconds timeout = kDefaultTimeout);
+  testing::AssertionResult WaitForText(int row,
+                                       int column,
+                                       std::string_view utf8,
+                                       std::chrono::milliseconds timeout = kDefaultTimeout);
+  testing::AssertionResult WaitForCursor(int row,
+                                         int column,
+                                         std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Waits until a condition outside the screen holds (a file written, say),
+  // reading the program's output meanwhile.
+  testing::AssertionResult WaitUntil(const std::function<bool()>& condition,
+                                     std::string_view what,
+                                     std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Waits for the child to end and its output to be read to the last byte.
+  testing::AssertionResult WaitForEnd(std::chrono::milliseconds timeout = kDefaultTimeout);
+  const std::optional<ChildEnd>& End() const { return end_; }
+
+  void Signal(int signal);
+
+ private:
+  static int OnSetTermProp(VTermProp prop, VTermValue* value, void* user);
+  static void OnOutput(const char* bytes, std::size_t length, void* user);
+  // Reads what the program wrote for at most `timeout`; false once the
+  // terminal is closed on the program's side.
+  bool Pump(std::chrono::milliseconds timeout);
+  void Feed(const char* bytes, std::size_t length);
+  void ReapChild();
+  std::string Failure(std::string_view what) const;
+
+  std::filesystem::path workDir_;
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::optional<ChildEnd> end_;
+  bool outputClosed_ = false;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  TerminalModes modes_;
+  TerminalModes initialModes_;
+  std::string output_;
+  std::optional<std::string> capturedKeys_;  // set while EncodeKey runs
+  std::size_t fed_ = 0;                      // bytes of output_ given to libvterm
+  std::optional<ScreenSnapshot> lastAlternate_;
+};
+
+}  // namespace lw::e2e
