@@ -2,21 +2,19 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "app/program.h"
+#include "platform/linux/linux_dos_file_system.h"
+#include "platform/linux/lp_printer_port.h"
 #include "platform/terminal/terminal_pc.h"
 
 int main() {
-  // Placeholders until the file layer and the printer port land.
-  lw::platform::DosFileSystem files;
-  struct NoPrinter final : lw::platform::PrinterPort {
-    std::uint8_t PrintCharacter(std::uint16_t, std::uint8_t) override {
-      return lw::platform::kPrinterTimeOut;
-    }
-  } printer;
+  // The current directory's files and the print spooler.
+  lw::platform::LinuxDosFileSystem files;
+  lw::platform::LpPrinterPort printer;
   std::unique_ptr<lw::platform::TerminalPc> terminal;
   try {
     terminal = lw::platform::TerminalPc::Open(files, printer);

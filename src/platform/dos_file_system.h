@@ -1,12 +1,94 @@
 #pragma once
 // DOS-style files in the current directory: 8 + 3 names kept in capitals,
 // failures reported as the DOS error they stand for.
+//
+// Every failing step throws FileFailure (platform/program_end.h) with the
+// error's text and the step's own address, and leaves the files as they were
+// before the operation began.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
 
 namespace lw::platform {
 
+// The DOS errors that a file operation of the program can end with.
+enum class DosError : std::uint8_t {
+  kBadFileName,
+  kPathNotFound,
+  kPathFileAccessError,
+  kPermissionDenied,
+  kTooManyFiles,
+  kDiskNotReady,
+  kDiskMediaError,
+  kDeviceIoError,
+  kDiskFull,
+};
+
+// The message text of an error, as the program shows it ("Disk full").
+std::string_view DosErrorText(DosError error);
+
+// The steps at which a file operation can fail. Each has its own address in
+// the failure message, so that the message tells which step failed.
+enum class FileStep : std::uint8_t {
+  // Replacing a whole file (the order text file).
+  kReplaceOpen,    // the name, the file it replaces, the new file
+  kReplaceWrite,   // the contents
+  kReplaceFlush,   // the contents on the disc
+  kReplaceCommit,  // the new file takes the old one's place
+  // The purchase record file.
+  kRecordOpen,
+  kRecordLength,
+  kRecordRead,
+  kRecordWrite,
+  kRecordFlush,
+  kRecordClose,
+  kRecordNumber,  // no record number is left for a new record
+};
+
+struct FileAddress {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+FileAddress AddressOf(FileStep step);
+
+// Throws the FileFailure for `error` at `step`.
+[[noreturn]] void ThrowFileFailure(DosError error, FileStep step);
+
+// A file open as fixed-length records. Destroying it without Close() (a
+// store that failed on the way) gives the file back as it was found: bytes
+// written are undone, and a file that the open created is removed.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::uint64_t Length() = 0;
+  // Reads up to into.size() bytes at `offset`; returns how many were read,
+  // fewer only at the end of the file.
+  virtual std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+  // Writes all of `bytes` at `offset` and flushes them to the disc; on a
+  // failure the file keeps its length and every byte it had before the call.
+  virtual void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+  virtual void Close() = 0;
+};
+
+// The default operations belong to a PC without a disc drive: each fails
+// with "Disk not ready".
 class DosFileSystem {
  public:
   virtual ~DosFileSystem() = default;
+
+  // Creates the file `name`, or replaces the file of that name, with
+  // `contents`. The new file takes the old one's place only once all its
+  // bytes are on the disc: after a failure the old file, if there was one,
+  // is untouched and no part of the new one is left.
+  virtual void ReplaceFile(std::string_view name, std::string_view contents);
+
+  // Opens `name` for reading and writing records, creating it empty when it
+  // does not exist; where writing is refused the file is still opened for
+  // reading, and the first Write fails.
+  virtual std::unique_ptr<RecordFile> OpenRecordFile(std::string_view name);
 };
 
 }  // namespace lw::platform

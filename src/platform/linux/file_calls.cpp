@@ -1,0 +1,106 @@
+#include "platform/linux/file_calls.h"
+
+#include <dirent.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lw::platform {
+namespace {
+
+// Retries a call that a signal interrupted.
+template <typename Call>
+auto Retrying(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) {
+      return result;
+    }
+  }
+}
+
+}  // namespace
+
+int SystemFileCalls::OpenAt(int directory, const char* name, int flags, mode_t mode) {
+  return Retrying([&] { return ::openat(directory, name, flags | O_CLOEXEC, mode); });
+}
+
+int SystemFileCalls::Close(int fd) {
+  // Linux frees the descriptor even when close reports EINTR: no retry.
+  return ::close(fd);
+}
+
+int SystemFileCalls::FileStatus(int fd, struct stat* status) {
+  return ::fstat(fd, status);
+}
+
+int SystemFileCalls::StatusAt(int directory, const char* name, struct stat* status) {
+  return ::fstatat(directory, name, status, AT_SYMLINK_NOFOLLOW);
+}
+
+ssize_t SystemFileCalls::ReadAt(int fd, void* into, std::size_t count, off_t offset) {
+  return Retrying([&] { return ::pread(fd, into, count, offset); });
+}
+
+ssize_t SystemFileCalls::WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) {
+  return Retrying([&] { return ::pwrite(fd, bytes, count, offset); });
+}
+
+int SystemFileCalls::SyncData(int fd) {
+  return Retrying([&] { return ::fdatasync(fd); });
+}
+
+int SystemFileCalls::Truncate(int fd, off_t length) {
+  return Retrying([&] { return ::ftruncate(fd, length); });
+}
+
+int SystemFileCalls::ChangeMode(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
+
+int SystemFileCalls::RenameAt(int directory, const char* from, const char* to) {
+  return ::renameat(directory, from, directory, to);
+}
+
+int SystemFileCalls::UnlinkAt(int directory, const char* name) {
+  return ::unlinkat(directory, name, 0);
+}
+
+int SystemFileCalls::LockWhole(int fd, int operation) {
+  return Retrying([&] { return ::flock(fd, operation | LOCK_NB); });
+}
+
+int SystemFileCalls::RecordLock(int fd, int command, struct flock* lock) {
+  return Retrying([&] { return ::fcntl(fd, command, lock); });
+}
+
+int SystemFileCalls::ListDirectory(int directory, std::vector<std::string>& names) {
+  // fdopendir takes over the descriptor it is given: hand it a copy.
+  const int copy = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) {
+    return -1;
+  }
+  DIR* stream = ::fdopendir(copy);
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(copy);
+    errno = error;
+    return -1;
+  }
+  names.clear();
+  errno = 0;
+  while (const dirent* entry = ::readdir(stream)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      names.emplace_back(entry->d_name);
+    }
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(stream);
+  errno = error;
+  return error == 0 ? 0 : -1;
+}
+
+}  // namespace lw::platform

@@ -1,0 +1,58 @@
+#pragma once
+// The POSIX calls that the DOS file layer makes, behind one seam, so that
+// tests can make any of them fail with any error. Each returns what the
+// system call returns and leaves its error in errno.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lw::platform {
+
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int OpenAt(int directory, const char* name, int flags, mode_t mode) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int FileStatus(int fd, struct stat* status) = 0;
+  // fstatat(2) of a name in a directory, not following a symbolic link.
+  virtual int StatusAt(int directory, const char* name, struct stat* status) = 0;
+  virtual ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) = 0;
+  virtual ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) = 0;
+  virtual int SyncData(int fd) = 0;
+  virtual int Truncate(int fd, off_t length) = 0;
+  virtual int ChangeMode(int fd, mode_t mode) = 0;
+  virtual int RenameAt(int directory, const char* from, const char* to) = 0;
+  virtual int UnlinkAt(int directory, const char* name) = 0;
+  // flock(2) with LOCK_NB added.
+  virtual int LockWhole(int fd, int operation) = 0;
+  // fcntl(2) with F_GETLK or F_SETLK.
+  virtual int RecordLock(int fd, int command, struct flock* lock) = 0;
+  // The names in a directory, "." and ".." left out; returns 0 or -1.
+  virtual int ListDirectory(int directory, std::vector<std::string>& names) = 0;
+};
+
+// The calls as the kernel answers them.
+class SystemFileCalls final : public FileCalls {
+ public:
+  int OpenAt(int directory, const char* name, int flags, mode_t mode) override;
+  int Close(int fd) override;
+  int FileStatus(int fd, struct stat* status) override;
+  int StatusAt(int directory, const char* name, struct stat* status) override;
+  ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) override;
+  ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) override;
+  int SyncData(int fd) override;
+  int Truncate(int fd, off_t length) override;
+  int ChangeMode(int fd, mode_t mode) override;
+  int RenameAt(int directory, const char* from, const char* to) override;
+  int UnlinkAt(int directory, const char* name) override;
+  int LockWhole(int fd, int operation) override;
+  int RecordLock(int fd, int command, struct flock* lock) override;
+  int ListDirectory(int directory, std::vector<std::string>& names) override;
+};
+
+}  // namespace lw::platform

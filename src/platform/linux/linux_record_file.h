@@ -1,0 +1,70 @@
+#pragma once
+// A file of records over a Linux descriptor. Reads go through a read-ahead
+// window, so that reading record after record costs one system call per
+// window, not per record. Every write is flushed and can be undone: a write
+// that fails is undone at once, and the writes of a file that is given up
+// without Close() are undone when it is destroyed, a file the open created
+// removed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file_system.h"
+#include "platform/linux/file_calls.h"
+#include "platform/linux/file_descriptor.h"
+
+namespace lw::platform {
+
+struct RecordFileAccess {
+  bool readable = true;
+  bool created = false;                  // the open made the file
+  std::optional<DosError> writeRefusal;  // why a write is refused, when it is
+};
+
+class LinuxRecordFile final : public RecordFile {
+ public:
+  static constexpr std::size_t kWindowSize = 256 * 1024;
+
+  LinuxRecordFile(FileCalls& calls,
+                  FileDescriptor directory,
+                  std::string name,
+                  int fd,
+                  RecordFileAccess access);
+  ~LinuxRecordFile() override;
+
+  // Takes the file for this program alone: fails when another holds a lock.
+  void Lock();
+
+  std::uint64_t Length() override;
+  std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override;
+  void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+  void Close() override;
+
+ private:
+  struct Undo {
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> bytes;  // what stood there before
+    std::uint64_t length = 0;         // the length before
+  };
+  std::size_t ReadDirect(std::uint64_t offset,
+                         std::uint8_t* into,
+                         std::size_t count,
+                         FileStep step);
+  void UndoWrite(const Undo& undo);
+  void GiveBack();
+
+  FileCalls& calls_;
+  FileDescriptor directory_;
+  std::string name_;
+  int fd_;
+  RecordFileAccess access_;
+  std::uint64_t length_ = 0;
+  std::vector<Undo> undo_;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t windowStart_ = 0;
+  std::size_t windowFill_ = 0;
+};
+
+}  // namespace lw::platform
