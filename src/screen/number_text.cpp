@@ -1,0 +1,224 @@
+#include "screen/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace lw::screen {
+namespace {
+
+constexpr int kShownDigits = 7;
+// Beyond this distance from the point a value is shown in exponent form.
+constexpr int kFixedFormReach = 7;
+
+// The exponent of a typed number stops growing here: far beyond the range of
+// a double, and small enough that no sum with a digit count can overflow.
+constexpr long long kExponentLimit = 1'000'000;
+
+void AppendExponent(std::string& text, int exponent) {
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) {
+    text += '0';
+  }
+  text += std::to_string(magnitude);
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Reads a typed text character by character, past every blank.
+class TypedText {
+ public:
+  explicit TypedText(std::string_view text) : text_(text) {}
+
+  // The next character as a capital, or '\0' at the end.
+  char Peek() {
+    while (at_ < text_.size() && IsBlank(text_[at_])) {
+      ++at_;
+    }
+    if (at_ == text_.size()) {
+      return '\0';
+    }
+    const char c = text_[at_];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  void Take() { ++at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+SignificantDigits SixteenSignificantDigits(double magnitude) {
+  // d.ddddddddddddddde+XXX at most
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                     std::chars_format::scientific, SignificantDigits::kCount - 1);
+  SignificantDigits result{};
+  result.digits[0] = text[0];
+  for (int i = 1; i < SignificantDigits::kCount; ++i) {
+    result.digits[static_cast<std::size_t>(i)] = text[static_cast<std::size_t>(i + 1)];
+  }
+  const char* exponent = text.data() + SignificantDigits::kCount + 2;  // past the 'e'
+  if (*exponent == '+') {
+    ++exponent;  // from_chars takes a '-' but no '+'
+  }
+  std::from_chars(exponent, written.ptr, result.firstPower);
+  return result;
+}
+
+std::string NumberToText(std::int16_t value) {
+  const int wide = value;  // -32768 has no 16-bit magnitude
+  std::string text(1, wide < 0 ? '-' : ' ');
+  text += std::to_string(wide < 0 ? -wide : wide);
+  return text;
+}
+
+std::string NumberToText(float value) {
+  if (value == 0) {
+    return " 0";
+  }
+  if (std::isnan(value)) {
+    return " NAN";
+  }
+  std::string text(1, std::signbit(value) ? '-' : ' ');
+  if (std::isinf(value)) {
+    return text + "INF";
+  }
+
+  const SignificantDigits sixteen = SixteenSignificantDigits(std::fabs(static_cast<double>(value)));
+  std::array<char, kShownDigits> digits{};
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    digits[i] = sixteen.digits[i];
+  }
+  int point = sixteen.firstPower + 1;  // digits before the point
+  if (sixteen.digits[kShownDigits] >= '5') {
+    int i = kShownDigits - 1;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
+      digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++digits[static_cast<std::size_t>(i)];
+    } else {
+      digits[0] = '1';  // all others are '0' already and drop below
+      ++point;
+    }
+  }
+  int count = kShownDigits;
+  while (count > 1 && digits[static_cast<std::size_t>(count - 1)] == '0') {
+    --count;
+  }
+  const std::string_view shown(digits.data(), static_cast<std::size_t>(count));
+
+  const int lastDigitPower = point - count;
+  if (lastDigitPower < -kFixedFormReach || lastDigitPower > kFixedFormReach ||
+      point > kFixedFormReach) {
+    text += shown[0];
+    if (count > 1) {
+      text += '.';
+      text += shown.substr(1);
+    }
+    AppendExponent(text, point - 1);
+  } else if (point > 0) {
+    if (count <= point) {
+      text += shown;
+      text.append(static_cast<std::size_t>(point - count), '0');
+    } else {
+      text += shown.substr(0, static_cast<std::size_t>(point));
+      text += '.';
+      text += shown.substr(static_cast<std::size_t>(point));
+    }
+  } else {
+    text += '.';
+    text.append(static_cast<std::size_t>(-point), '0');
+    text += shown;
+  }
+  return text;
+}
+
+double TextToNumber(std::string_view text) {
+  TypedText typed(text);
+  bool negative = false;
+  if (typed.Peek() == '+' || typed.Peek() == '-') {
+    negative = typed.Peek() == '-';
+    typed.Take();
+  }
+
+  // The value is `digits` (the mantissa's digits without leading zeros) times
+  // ten to the power `scale`, then the exponent's.
+  std::string digits;
+  long long scale = 0;
+  bool anyDigit = false;
+  bool point = false;
+  for (char c = typed.Peek();; c = typed.Peek()) {
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (!digits.empty() || c != '0') {
+        digits += c;
+      }
+      if (point) {
+        --scale;
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    typed.Take();
+  }
+  if (!anyDigit) {
+    return 0.0;
+  }
+
+  long long exponent = 0;
+  if (typed.Peek() == 'E' || typed.Peek() == 'D') {
+    typed.Take();
+    bool negativeExponent = false;
+    if (typed.Peek() == '+' || typed.Peek() == '-') {
+      negativeExponent = typed.Peek() == '-';
+      typed.Take();
+    }
+    while (IsDigit(typed.Peek())) {
+      exponent = std::min(exponent * 10 + (typed.Peek() - '0'), kExponentLimit);
+      typed.Take();
+    }
+    if (negativeExponent) {
+      exponent = -exponent;
+    }
+  }
+  if (digits.empty()) {
+    return 0.0;  // only zeros were typed
+  }
+
+  // The standard conversion rounds correctly however many digits there are.
+  std::string decimal = negative ? "-" : "";
+  decimal += digits;
+  decimal += 'e';
+  decimal += std::to_string(scale + exponent);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {
+    const long long firstDigitPower = static_cast<long long>(digits.size()) - 1 + scale + exponent;
+    if (firstDigitPower < 0) {
+      return 0.0;
+    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    return negative ? -infinity : infinity;
+  }
+  return value;
+}
+
+}  // namespace lw::screen

@@ -1,0 +1,392 @@
+#include "screen/picture_mask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "screen/number_text.h"
+
+namespace lw::screen {
+namespace {
+
+// ---- FormatWithMask ------------------------------------------------------
+
+struct MaskLayout {
+  bool plus = false;
+  bool dollar = false;
+  char fill = ' ';
+  int integerPositions = 0;
+  int commas = 0;
+  bool point = false;
+  int decimals = 0;
+};
+
+std::optional<MaskLayout> ParseMask(std::string_view mask) {
+  if (mask.empty() || mask.size() > MaskFormatter::kLargestMask) {
+    return std::nullopt;
+  }
+  MaskLayout layout;
+  std::size_t at = 0;
+  if (mask[at] == '+') {
+    layout.plus = true;
+    if (++at == mask.size()) {
+      return std::nullopt;
+    }
+  }
+  if (mask.substr(at, 2) == "$$") {
+    layout.dollar = true;
+    layout.integerPositions = 1;
+    at += 2;
+  }
+  if (mask.substr(at, 2) == "**") {
+    layout.fill = '*';
+    layout.integerPositions = 2;
+    at += 2;
+    if (at < mask.size() && mask[at] == '$') {
+      layout.dollar = true;
+      ++at;
+    }
+  }
+  for (; at < mask.size(); ++at) {
+    switch (mask[at]) {
+      case '#':
+        ++(layout.point ? layout.decimals : layout.integerPositions);
+        break;
+      case ',':
+        ++layout.integerPositions;
+        ++layout.commas;
+        break;
+      case '.':
+        layout.point = true;
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return layout;
+}
+
+// The digits of a number text. Positions count in `long long`, so that no
+// text length or exponent can overflow them.
+class NumberDigits {
+ public:
+  static constexpr std::size_t kCapacity = 32;  // NumberToText makes at most 7
+
+  explicit NumberDigits(std::string_view text) { Parse(text); }
+
+  bool IsNumber() const { return isNumber_; }
+  bool Negative() const { return negative_; }
+  // How many digits the value has in front of its point.
+  long long IntegerDigits() const { return std::max(0LL, integerCount_ + exponent_); }
+  // The digit that stands for 10 to the power `power`.
+  int DigitAt(long long power) const {
+    const long long index = integerCount_ - 1 + exponent_ - power;
+    return index >= 0 && index < static_cast<long long>(stored_)
+               ? digits_[static_cast<std::size_t>(index)]
+               : 0;
+  }
+
+ private:
+  void Parse(std::string_view text) {
+    if (text.empty()) {
+      return;  // laid out as zero
+    }
+    negative_ = text[0] == '-';
+    bool point = false;
+    std::size_t at = 1;
+    for (; at < text.size(); ++at) {
+      const char c = text[at];
+      if (c == '.') {
+        point = true;
+        integerCount_ = count_;  // the last "." marks the point
+      } else if (c == 'E' || c == 'D') {
+        ParseExponent(text.substr(at + 1));
+        return;
+      } else if (c >= '0' && c <= '9') {
+        if (stored_ < kCapacity) {
+          digits_[stored_++] = static_cast<std::uint8_t>(c - '0');
+        }
+        ++count_;  // digits beyond the capacity still count, as zeros
+        if (!point) {
+          integerCount_ = count_;
+        }
+      } else {
+        isNumber_ = false;
+        return;
+      }
+    }
+  }
+
+  void ParseExponent(std::string_view text) {
+    if (text.empty()) {
+      return;
+    }
+    const bool negative = text[0] == '-';
+    // Normally two digits; more are read as well, up to a bound far beyond
+    // any single or double.
+    constexpr long long kLimit = 999;
+    for (char c : text.substr(1)) {
+      if (c < '0' || c > '9') {
+        isNumber_ = false;
+        return;
+      }
+      exponent_ = std::min(exponent_ * 10 + (c - '0'), kLimit);
+    }
+    if (negative) {
+      exponent_ = -exponent_;
+    }
+  }
+
+  std::array<std::uint8_t, kCapacity> digits_{};
+  std::size_t stored_ = 0;
+  long long count_ = 0;
+  long long integerCount_ = 0;
+  long long exponent_ = 0;
+  bool negative_ = false;
+  bool isNumber_ = true;
+};
+
+// Fills a buffer from its right end; what does not fit is counted as overflow.
+class RightToLeftWriter {
+ public:
+  RightToLeftWriter(char* buffer, std::size_t width) : buffer_(buffer), free_(width) {}
+  void Put(char c) {
+    if (free_ > 0) {
+      buffer_[--free_] = c;
+    } else {
+      overflow_ = true;
+    }
+  }
+  bool Overflow() const { return overflow_; }
+  std::size_t Free() const { return free_; }
+
+ private:
+  char* buffer_;
+  std::size_t free_;
+  bool overflow_ = false;
+};
+
+char DigitChar(int digit) {
+  return static_cast<char>('0' + digit);
+}
+
+// ---- PrintWithMask -------------------------------------------------------
+
+struct PrintLayout {
+  int integerPositions = 0;
+  bool point = false;
+  int decimals = 0;
+  int Width() const { return integerPositions + (point ? 1 + decimals : 0); }
+};
+
+PrintLayout ParsePrintMask(std::string_view mask) {
+  PrintLayout layout;
+  for (char c : mask) {
+    if (c == '.') {
+      layout.point = true;
+    } else if (c == '#') {
+      ++(layout.point ? layout.decimals : layout.integerPositions);
+    }
+  }
+  return layout;
+}
+
+// The value's 16 significant digits, looked up by power of ten.
+class ValueDigits {
+ public:
+  explicit ValueDigits(double magnitude) {
+    if (magnitude != 0) {
+      sixteen_ = SixteenSignificantDigits(magnitude);
+      nonZero_ = true;
+    }
+  }
+  // The power of ten of the first digit; below 0 for values under 1.
+  int FirstPower() const { return nonZero_ ? sixteen_.firstPower : -1; }
+  int DigitAt(int power) const { return DigitAtIndex(FirstPower() - power); }
+  // The digit `index` places after the first (0 for the first itself).
+  int DigitAtIndex(int index) const {
+    return nonZero_ && index >= 0 && index < SignificantDigits::kCount
+               ? sixteen_.digits[static_cast<std::size_t>(index)] - '0'
+               : 0;
+  }
+
+ private:
+  SignificantDigits sixteen_{};
+  bool nonZero_ = false;
+};
+
+// The value rounded half up to the mask's decimals, as "-", the digits before
+// the point (or "0"), "." and the decimals.
+std::string FixedText(const ValueDigits& digits, bool negative, const PrintLayout& layout) {
+  std::string reversed;
+  int carry = digits.DigitAt(-(layout.decimals + 1)) >= 5 ? 1 : 0;
+  for (int power = -layout.decimals; power < 0; ++power) {
+    const int sum = digits.DigitAt(power) + carry;
+    carry = sum / 10;
+    reversed += DigitChar(sum % 10);
+  }
+  if (layout.point) {
+    reversed += '.';
+  }
+  for (int power = 0; power <= digits.FirstPower(); ++power) {
+    const int sum = digits.DigitAt(power) + carry;
+    carry = sum / 10;
+    reversed += DigitChar(sum % 10);
+  }
+  const bool hasIntegerDigits = digits.FirstPower() >= 0 || carry != 0;
+  if (carry != 0) {
+    reversed += '1';
+  }
+  if (!hasIntegerDigits && layout.integerPositions - (negative ? 1 : 0) >= 1) {
+    reversed += '0';
+  }
+  if (negative) {
+    reversed += '-';
+  }
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+// "%", a blank or "-", the value rounded half up to the mask's integer
+// positions less one (at least one digit) plus its decimals, and the exponent.
+std::string ExponentText(const ValueDigits& digits, bool negative, const PrintLayout& layout) {
+  const int integerDigits = std::max(layout.integerPositions - 1, 1);
+  const int significant = integerDigits + layout.decimals;
+  std::string kept(static_cast<std::size_t>(significant), '0');
+  int carry = digits.DigitAtIndex(significant) >= 5 ? 1 : 0;
+  for (int index = significant - 1; index >= 0; --index) {
+    const int sum = digits.DigitAtIndex(index) + carry;
+    carry = sum / 10;
+    kept[static_cast<std::size_t>(index)] = DigitChar(sum % 10);
+  }
+  int firstPower = digits.FirstPower();
+  if (carry != 0) {
+    kept.insert(kept.begin(), '1');
+    kept.pop_back();
+    ++firstPower;
+  }
+  std::string text = "%";
+  text += negative ? '-' : ' ';
+  text += kept.substr(0, static_cast<std::size_t>(integerDigits));
+  if (layout.point) {
+    text += '.';
+    text += kept.substr(static_cast<std::size_t>(integerDigits));
+  }
+  const int exponent = firstPower - (integerDigits - 1);
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) {
+    text += '0';
+  }
+  text += std::to_string(magnitude);
+  return text;
+}
+
+std::string PrintedText(std::string_view mask, float value) {
+  if (!std::isfinite(value)) {
+    return "%" + NumberToText(value);
+  }
+  const PrintLayout layout = ParsePrintMask(mask);
+  const bool negative = value < 0;
+  const ValueDigits digits(std::fabs(static_cast<double>(value)));
+  const std::string fixed = FixedText(digits, negative, layout);
+  const auto width = static_cast<std::size_t>(layout.Width());
+  if (fixed.size() <= width) {
+    return std::string(width - fixed.size(), ' ') + fixed;
+  }
+  constexpr std::size_t kMostExtraPositions = 4;
+  if (fixed.size() - width <= kMostExtraPositions) {
+    return "%" + fixed;
+  }
+  return ExponentText(digits, negative, layout);
+}
+
+}  // namespace
+
+std::string_view MaskFormatter::FormatWithMask(std::string_view numberText, std::string_view mask) {
+  const std::optional<MaskLayout> layout = ParseMask(mask);
+  if (!layout) {
+    return {};
+  }
+  const std::size_t width = mask.size();
+  const NumberDigits number(numberText);
+  if (!number.IsNumber()) {
+    buffer_[0] = '%';
+    std::fill(buffer_.begin() + 1, buffer_.begin() + static_cast<std::ptrdiff_t>(width),
+              layout->fill);
+    return {buffer_.data(), width};
+  }
+
+  RightToLeftWriter out(buffer_.data(), width);
+  const int decimals = layout->decimals;
+  int carry = number.DigitAt(-(decimals + 1)) >= 5 ? 1 : 0;
+  for (int power = -decimals; power < 0; ++power) {
+    const int sum = number.DigitAt(power) + carry;
+    carry = sum / 10;
+    out.Put(DigitChar(sum % 10));
+  }
+  if (layout->point) {
+    out.Put('.');
+  }
+  const bool grouping = layout->commas == 1;
+  const long long integerDigits = number.IntegerDigits();
+  // Digits that no longer fit change nothing that is shown.
+  for (long long power = 0; power < integerDigits && !out.Overflow(); ++power) {
+    if (grouping && power > 0 && power % 3 == 0) {
+      out.Put(',');
+    }
+    const int sum = number.DigitAt(power) + carry;
+    carry = sum / 10;
+    out.Put(DigitChar(sum % 10));
+  }
+  if (carry != 0) {
+    out.Put('1');
+  } else if (integerDigits == 0 && layout->integerPositions > 0) {
+    out.Put('0');
+  }
+  if (layout->dollar) {
+    out.Put('$');
+  }
+  if (number.Negative()) {
+    out.Put('-');
+  } else if (layout->plus) {
+    out.Put('+');
+  }
+
+  if (out.Overflow()) {
+    buffer_[0] = '%';
+  } else {
+    std::fill(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(out.Free()),
+              layout->fill);
+  }
+  return {buffer_.data(), width};
+}
+
+void PrintWithMask(TextScreen& screen, std::string_view mask, float value) {
+  const std::string text = PrintedText(mask, value);
+  screen.DetectVideoIfNeeded();
+  const Attr colour = screen.TextColour();
+  int row = screen.CursorRow();
+  int column = screen.CursorColumn();
+  int lastRow = row;
+  // Cell by cell rather than through PrintColored: the text colour is written
+  // as it is, even when it has KeepAttr's value.
+  for (char c : text) {
+    if (column > kScreenColumns) {
+      column = 1;
+      ++row;
+    }
+    if (row <= kScreenRows) {
+      const std::uint32_t offset = screen.CellOffset(row, column);
+      screen.WriteByte(offset, static_cast<std::uint8_t>(c));
+      screen.WriteByte(offset + 1, colour);
+    }
+    lastRow = row;
+    ++column;
+  }
+  screen.PlaceCursor(static_cast<std::int16_t>(std::min(lastRow + 1, kScreenRows)), 1);
+}
+
+}  // namespace lw::screen
