@@ -1,9 +1,90 @@
 #include "app/program.h"
 
+#include <cstdio>
+
+#include "platform/program_end.h"
+#include "screen/teletype.h"
+
 namespace lw::app {
 
-ProgramResult RunProgram(platform::Pc&) {
-  return {};
+Program::Program(platform::Pc& pc) : pc_(pc), screen_(pc.video), editor_(screen_, pc.keyboard) {}
+
+EntryPosition Program::Enter(EntryPosition position) {
+  switch (position.field) {
+    case EntryField::Header:
+      return EnterHeader(position.headerIndex);
+    case EntryField::CatNo:
+    case EntryField::Quantity:
+    case EntryField::Description:
+    case EntryField::UnitPrice:
+      return EnterLineItems(position.field);
+    case EntryField::Comments:
+    case EntryField::Shipping:
+    case EntryField::OtherCharges:
+    case EntryField::TaxPercent:
+      return EnterCharges(position.field);
+    case EntryField::CommandPrompt:
+      return RunCommandPrompt();
+  }
+  return {EntryField::Header, 0};
+}
+
+void Program::QuitProgram() {
+  screen_.SetTextColour(7, 0);
+  screen_.ClearScreen();
+  throw platform::ProgramExit{0};
+}
+
+ProgramResult Program::RunFrom(EntryPosition (Program::*start)()) {
+  ProgramResult result;
+  try {
+    EntryPosition position = (this->*start)();
+    for (;;) {
+      position = Enter(position);
+    }
+  } catch (const platform::ProgramExit& end) {
+    result.exitCode = end.exitCode;
+  } catch (const platform::FileFailure& failure) {
+    char address[16];
+    std::snprintf(address, sizeof address, "%04X:%04X", failure.segment, failure.offset);
+    ReportFileFailure(result, failure.errorText + " in module LEDGERWR at address " + address);
+  } catch (const platform::InputExhausted&) {
+    result.inputExhausted = true;
+  }
+  return result;
+}
+
+// The message goes on a new line of the screen; unless the console is
+// redirected, the program then waits for a key before it ends.
+void Program::ReportFileFailure(ProgramResult& result, const std::string& message) {
+  result.exitCode = 1;
+  result.failureMessage = message;
+  screen::WriteTeletype(screen_, "\r\n" + message);
+  if (pc_.console.IsRedirected()) {
+    return;
+  }
+  pc_.console.Pause(std::chrono::milliseconds(1500));
+  screen::WriteTeletype(screen_, "\r\nHit any key to return to system");
+  // Show the cursor after the prompt while the program waits.
+  pc_.video.SetCursorShape(6, 7);
+  try {
+    pc_.keyboard.ReadKey();
+  } catch (const platform::InputExhausted&) {
+    result.inputExhausted = true;
+  }
+}
+
+ProgramResult Program::Run() {
+  return RunFrom(&Program::StartNewOrder);
+}
+
+ProgramResult Program::RunFromMainMenu() {
+  return RunFrom(&Program::ShowMainMenu);
+}
+
+ProgramResult RunProgram(platform::Pc& pc) {
+  Program program(pc);
+  return program.Run();
 }
 
 }  // namespace lw::app

@@ -3,9 +3,14 @@
 // (the screen toolkit's state, the editor's record, the order) is held here,
 // so that tests can run many programs side by side.
 
+#include <cstdint>
 #include <string>
 
+#include "app/purchase_order.h"
 #include "platform/pc.h"
+#include "screen/field_editor.h"
+#include "screen/picture_mask.h"
+#include "screen/text_screen.h"
 
 namespace lw::app {
 
@@ -16,6 +21,83 @@ struct ProgramResult {
   std::string failureMessage;
   // A headless run whose scripted keys ran out before the program ended.
   bool inputExhausted = false;
+};
+
+// Where the entry sequence stands: a field of the form, or the command prompt.
+enum class EntryField {
+  Header,  // `headerIndex` says which of the 15
+  CatNo,
+  Quantity,
+  Description,
+  UnitPrice,
+  Comments,
+  Shipping,
+  OtherCharges,
+  TaxPercent,
+  CommandPrompt,
+};
+
+struct EntryPosition {
+  EntryField field = EntryField::Header;
+  int headerIndex = 0;  // 0 is the day field
+  friend bool operator==(const EntryPosition&, const EntryPosition&) = default;
+};
+
+class Program {
+ public:
+  explicit Program(platform::Pc& pc);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Starts a blank order and runs the entry sequence until the program ends.
+  ProgramResult Run();
+  // The main menu, which no path of the order form leads to.
+  ProgramResult RunFromMainMenu();
+
+  // Reached from tests as well as from the entry sequence.
+  EntryPosition StartNewOrder();
+  void ShowEntryHints();
+  void ShowCommandHints();
+  void UpdateTotals();
+  EntryPosition ShowMainMenu();
+  [[noreturn]] void QuitProgram();
+
+  const PurchaseOrder& Order() const { return order_; }
+  int CurrentItem() const { return currentItem_; }
+  screen::TextScreen& Screen() { return screen_; }
+
+ private:
+  ProgramResult RunFrom(EntryPosition (Program::*start)());
+  EntryPosition EnterHeader(int headerIndex);
+  EntryPosition EnterLineItems(EntryField start);
+  EntryPosition EnterCharges(EntryField start);
+  EntryPosition RunCommandPrompt();
+  EntryPosition Enter(EntryPosition position);
+  // The commands F4 and P of the command prompt.
+  void SaveOrder();
+  void PrintOrder();
+
+  // One EditField call through the entry's single ExitKey variable.
+  // Fields edit in black on light grey unless told otherwise.
+  void Edit(std::string& text,
+            std::int16_t numericOnly,
+            std::int16_t upperCase,
+            std::int16_t exitColour,
+            std::int16_t row,
+            std::int16_t column,
+            std::int16_t editColour = 112);
+  // The text of a number field, prepared from its stored value.
+  std::string PrepareNumberText(float value, std::string_view mask, int blankWidth);
+  void PrintAt(int row, int column, std::string_view text, std::int16_t colour);
+  void ReportFileFailure(ProgramResult& result, const std::string& message);
+
+  platform::Pc& pc_;
+  screen::TextScreen screen_;
+  screen::FieldEditor editor_;
+  screen::MaskFormatter formatter_;
+  PurchaseOrder order_;
+  std::int16_t exitKey_ = 0;
+  int currentItem_ = 1;
 };
 
 ProgramResult RunProgram(platform::Pc& pc);

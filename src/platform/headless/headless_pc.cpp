@@ -5,13 +5,19 @@
 namespace lw::platform {
 
 KeyPress ScriptedKeyboard::ReadKey() {
-  if (keys_.empty()) {
-    throw InputExhausted{};
+  for (;;) {
+    if (keys_.empty()) {
+      throw InputExhausted{};
+    }
+    auto next = std::move(keys_.front());
+    keys_.pop_front();
+    if (auto* check = std::get_if<std::function<void()>>(&next)) {
+      (*check)();
+      continue;
+    }
+    ++keysRead_;
+    return std::get<KeyPress>(next);
   }
-  KeyPress key = keys_.front();
-  keys_.pop_front();
-  ++keysRead_;
-  return key;
 }
 
 void ScriptedKeyboard::Type(std::string_view text) {

@@ -1,0 +1,93 @@
+// The comments, the shipping and other charges and the tax percentage, and
+// the three totals that follow them.
+
+#include "app/entry_fields.h"
+#include "app/number_fields.h"
+#include "app/program.h"
+#include "screen/number_text.h"
+
+namespace lw::app {
+
+EntryPosition Program::EnterCharges(EntryField start) {
+  using namespace fields;
+  EntryField step = start;
+  std::string numberText;
+  bool prepare = true;
+  for (;;) {
+    if (step == EntryField::Comments) {
+      Edit(order_.comments, kCommentsField.numericOnly, kCommentsField.upperCase, kChargeExitColour,
+           kCommentsField.row, kCommentsField.column);
+      if (exitKey_ == 27) {
+        currentItem_ = kLineItemCount;
+        return {EntryField::UnitPrice};
+      }
+      if (exitKey_ == 13) {
+        step = EntryField::Shipping;
+      }
+      prepare = true;
+      continue;
+    }
+
+    const bool isShipping = step == EntryField::Shipping;
+    const bool isTax = step == EntryField::TaxPercent;
+    const ChargeField& field =
+        isShipping ? kShippingField : (isTax ? kTaxPercentField : kOtherChargesField);
+    float& stored =
+        isShipping ? order_.shipping : (isTax ? order_.taxPercent : order_.otherCharges);
+    if (prepare) {
+      numberText = PrepareNumberText(stored, kChargeMask, field.blankWidth);
+    }
+    Edit(numberText, field.numericOnly, field.upperCase, kChargeExitColour, field.row,
+         field.column);
+    prepare = true;
+    const AmountReading typed = ReadAmount(numberText);
+    if (exitKey_ == 27) {
+      // Only a positive percentage typed before Esc is kept; a typed charge is dropped.
+      if (isTax && typed.reading == FieldReading::Value && typed.value > 0) {
+        order_.taxPercent = typed.value;
+      }
+      step = isShipping ? EntryField::Comments
+                        : (isTax ? EntryField::OtherCharges : EntryField::Shipping);
+      continue;
+    }
+    if (exitKey_ != 13 || typed.reading == FieldReading::Refused) {
+      prepare = false;
+      continue;
+    }
+    if (typed.reading == FieldReading::Value) {
+      stored = typed.value;
+    }
+    if (isTax) {
+      order_.taxRate = order_.taxPercent / 100.0f;
+    }
+    UpdateTotals();
+    if (isTax) {
+      return {EntryField::CommandPrompt};
+    }
+    step = isShipping ? EntryField::OtherCharges : EntryField::TaxPercent;
+  }
+}
+
+void Program::UpdateTotals() {
+  order_.subtotal = 0;
+  for (const LineItem& item : order_.items) {
+    order_.subtotal += item.extension;  // rounded to a single after each addition
+  }
+  order_.tax = order_.taxRate * order_.subtotal;
+  // The grand total is added up without rounding in between, then rounded once.
+  order_.grandTotal = static_cast<float>(static_cast<double>(order_.subtotal) + order_.tax +
+                                         order_.shipping + order_.otherCharges);
+  for (const fields::TotalLine& line : fields::kTotalLines) {
+    const float value = order_.*line.value;
+    if (value > 0) {
+      screen_.PlaceCursor(line.row, line.column);
+      screen::PrintWithMask(screen_, line.mask, value);
+    } else {
+      PrintAt(line.row, fields::kTotalBlankColumn,
+              std::string(static_cast<std::size_t>(fields::kTotalBlankWidth), ' '),
+              fields::kBlankColour);
+    }
+  }
+}
+
+}  // namespace lw::app

@@ -1,0 +1,51 @@
+// The one-character command field at the bottom right of the form.
+
+#include "app/entry_fields.h"
+#include "app/order_form_layout.h"
+#include "app/program.h"
+
+namespace lw::app {
+
+EntryPosition Program::RunCommandPrompt() {
+  for (;;) {
+    ShowCommandHints();
+    PrintAt(layout::kPromptRow, layout::kPromptMarksColumn, layout::kPromptMarks,
+            layout::kPromptMarksColour);
+    std::string commandText = " ";
+    for (bool redraw = false; !redraw;) {
+      Edit(commandText, 0, 1, fields::kItemExitColour, layout::kPromptRow, layout::kPromptColumn);
+      switch (exitKey_) {
+        case 27:
+          ShowEntryHints();
+          return {EntryField::TaxPercent};
+        case -59:
+          ShowEntryHints();
+          return {EntryField::Header, 0};
+        case -60:
+          ShowEntryHints();
+          currentItem_ = 1;
+          return {EntryField::CatNo};
+        case -62:
+          SaveOrder();
+          redraw = true;
+          break;
+        case 13:
+          if (commandText == "P") {
+            screen_.ClearWindow(24, 1, 25, 80, 0);
+            PrintOrder();
+            redraw = true;
+          } else if (commandText == "R") {
+            return StartNewOrder();
+          } else if (commandText == "Q") {
+            QuitProgram();
+          }
+          break;
+        default:
+          // Any other key edits the command again, showing the character last typed.
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace lw::app

@@ -1,0 +1,157 @@
+// The 14 line items: catalogue number, quantity, description and unit price
+// of each in turn; the extension is worked out when the unit price is accepted.
+
+#include "app/entry_fields.h"
+#include "app/number_fields.h"
+#include "app/program.h"
+#include "screen/number_text.h"
+
+namespace lw::app {
+
+std::string Program::PrepareNumberText(float value, std::string_view mask, int blankWidth) {
+  if (value == 0) {
+    return std::string(static_cast<std::size_t>(blankWidth), ' ');
+  }
+  return std::string(formatter_.FormatWithMask(screen::NumberToText(value), mask));
+}
+
+EntryPosition Program::EnterLineItems(EntryField start) {
+  using namespace fields;
+  EntryField step = start;
+  std::string numberText;  // the quantity or unit price being edited
+  bool prepare = true;     // false while a number field is edited again as typed
+  for (;;) {
+    LineItem& item = order_.items[static_cast<std::size_t>(currentItem_ - 1)];
+    const auto row = static_cast<std::int16_t>(currentItem_ + kItemRowOffset);
+    bool nextItem = false;
+    switch (step) {
+      case EntryField::CatNo:
+        Edit(item.catNo, kCatNoColumn.numericOnly, kCatNoColumn.upperCase, kItemExitColour, row,
+             kCatNoColumn.column);
+        if (exitKey_ == 27) {
+          if (currentItem_ == 1) {
+            return {EntryField::Header, kHeaderFieldCount - 1};
+          }
+          --currentItem_;
+          step = EntryField::UnitPrice;
+        } else if (exitKey_ == 13) {
+          step = EntryField::Quantity;
+        }
+        prepare = true;
+        break;
+
+      case EntryField::Quantity: {
+        if (prepare) {
+          numberText = item.quantity == 0
+                           ? std::string(static_cast<std::size_t>(kQuantityColumn.width), ' ')
+                           : std::string(formatter_.FormatWithMask(
+                                 screen::NumberToText(item.quantity), kQuantityMask));
+        }
+        Edit(numberText, kQuantityColumn.numericOnly, kQuantityColumn.upperCase, kItemExitColour,
+             row, kQuantityColumn.column);
+        prepare = true;
+        if (exitKey_ == 27) {
+          step = EntryField::CatNo;
+          break;
+        }
+        const QuantityReading typed = ReadQuantity(numberText);
+        if (exitKey_ != 13 || typed.reading == FieldReading::Refused) {
+          prepare = false;
+          break;
+        }
+        if (typed.reading == FieldReading::Value) {
+          item.quantity = typed.value;
+        }
+        if (item.quantity > 0) {
+          PrintAt(row, kQuantityColumn.column,
+                  formatter_.FormatWithMask(screen::NumberToText(item.quantity), kQuantityMask),
+                  kValueColour);
+          step = EntryField::Description;
+        } else if (item.quantity == 0) {
+          // A quantity of 0 clears the item; the quantity cells keep what was typed.
+          item = LineItem{};
+          PrintAt(row, kCatNoColumn.column, item.catNo, kBlankColour);
+          PrintAt(row, kDescriptionColumn.column, item.description, kBlankColour);
+          PrintAt(row, kUnitPriceColumn.column,
+                  std::string(static_cast<std::size_t>(kUnitPriceColumn.width), ' '), kBlankColour);
+          PrintAt(row, kExtensionBlankColumn,
+                  std::string(static_cast<std::size_t>(kExtensionWidth), ' '), kBlankColour);
+          UpdateTotals();
+          nextItem = true;
+        } else {
+          step = EntryField::Description;
+        }
+        break;
+      }
+
+      case EntryField::Description:
+        Edit(item.description, kDescriptionColumn.numericOnly, kDescriptionColumn.upperCase,
+             kItemExitColour, row, kDescriptionColumn.column);
+        if (exitKey_ == 27) {
+          step = EntryField::Quantity;
+        } else if (exitKey_ == 13) {
+          step = EntryField::UnitPrice;
+        }
+        prepare = true;
+        break;
+
+      case EntryField::UnitPrice: {
+        if (prepare) {
+          numberText = PrepareNumberText(item.unitPrice, kPriceMask, kUnitPriceColumn.width);
+        }
+        Edit(numberText, kUnitPriceColumn.numericOnly, kUnitPriceColumn.upperCase, kItemExitColour,
+             row, kUnitPriceColumn.column);
+        prepare = true;
+        const AmountReading typed = ReadAmount(numberText);
+        if (exitKey_ == 27) {
+          // A positive price typed before Esc is kept; the extension is not touched.
+          if (typed.reading == FieldReading::Value && typed.value > 0) {
+            item.unitPrice = typed.value;
+          }
+          step = EntryField::Description;
+          break;
+        }
+        if (exitKey_ != 13 || typed.reading == FieldReading::Refused) {
+          prepare = false;
+          break;
+        }
+        if (typed.reading == FieldReading::Value) {
+          item.unitPrice = typed.value;
+        }
+        if (item.quantity > 0) {
+          PrintAt(row, kUnitPriceColumn.column,
+                  formatter_.FormatWithMask(screen::NumberToText(item.unitPrice), kPriceMask),
+                  kValueColour);
+        } else {
+          PrintAt(row, kUnitPriceColumn.column,
+                  std::string(static_cast<std::size_t>(kUnitPriceColumn.width), ' '), kBlankColour);
+          item.unitPrice = 0;
+        }
+        item.extension = static_cast<float>(item.quantity) * item.unitPrice;
+        if (item.quantity > 0) {
+          screen_.PlaceCursor(row, kExtensionColumn);
+          screen::PrintWithMask(screen_, kPriceMask, item.extension);
+        } else {
+          PrintAt(row, kExtensionBlankColumn,
+                  std::string(static_cast<std::size_t>(kExtensionWidth), ' '), kBlankColour);
+        }
+        UpdateTotals();
+        nextItem = true;
+        break;
+      }
+
+      default:
+        return {EntryField::Comments};
+    }
+    if (nextItem) {
+      if (currentItem_ == kLineItemCount) {
+        return {EntryField::Comments};
+      }
+      ++currentItem_;
+      step = EntryField::CatNo;
+      prepare = true;
+    }
+  }
+}
+
+}  // namespace lw::app
