@@ -83,9 +83,7 @@ void Program::UpdateTotals() {
       screen_.PlaceCursor(line.row, line.column);
       screen::PrintWithMask(screen_, line.mask, value);
     } else {
-      PrintAt(line.row, fields::kTotalBlankColumn,
-              std::string(static_cast<std::size_t>(fields::kTotalBlankWidth), ' '),
-              fields::kBlankColour);
+      BlankCells(line.row, fields::kTotalBlankColumn, fields::kTotalBlankWidth);
     }
   }
 }

@@ -14,7 +14,6 @@ inline constexpr std::int16_t kHeaderExitColour = 27;  // light cyan on blue
 inline constexpr std::int16_t kItemExitColour = 14;    // yellow on black
 inline constexpr std::int16_t kChargeExitColour = 79;  // white on red
 inline constexpr std::int16_t kValueColour = 14;       // quantities, prices, totals
-inline constexpr std::int16_t kBlankColour = 0;
 
 struct HeaderField {
   std::string PurchaseOrder::*text;

@@ -70,12 +70,10 @@ EntryPosition Program::EnterLineItems(EntryField start) {
         } else if (item.quantity == 0) {
           // A quantity of 0 clears the item; the quantity cells keep what was typed.
           item = LineItem{};
-          PrintAt(row, kCatNoColumn.column, item.catNo, kBlankColour);
-          PrintAt(row, kDescriptionColumn.column, item.description, kBlankColour);
-          PrintAt(row, kUnitPriceColumn.column,
-                  std::string(static_cast<std::size_t>(kUnitPriceColumn.width), ' '), kBlankColour);
-          PrintAt(row, kExtensionBlankColumn,
-                  std::string(static_cast<std::size_t>(kExtensionWidth), ' '), kBlankColour);
+          BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
+          BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
+          BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
+          BlankCells(row, kExtensionBlankColumn, kExtensionWidth);
           UpdateTotals();
           nextItem = true;
         } else {
@@ -123,8 +121,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
                   formatter_.FormatWithMask(screen::NumberToText(item.unitPrice), kPriceMask),
                   kValueColour);
         } else {
-          PrintAt(row, kUnitPriceColumn.column,
-                  std::string(static_cast<std::size_t>(kUnitPriceColumn.width), ' '), kBlankColour);
+          BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
           item.unitPrice = 0;
         }
         item.extension = static_cast<float>(item.quantity) * item.unitPrice;
@@ -132,8 +129,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
           screen_.PlaceCursor(row, kExtensionColumn);
           screen::PrintWithMask(screen_, kPriceMask, item.extension);
         } else {
-          PrintAt(row, kExtensionBlankColumn,
-                  std::string(static_cast<std::size_t>(kExtensionWidth), ' '), kBlankColour);
+          BlankCells(row, kExtensionBlankColumn, kExtensionWidth);
         }
         UpdateTotals();
         nextItem = true;

@@ -25,6 +25,10 @@ void Program::PrintAt(int row, int column, std::string_view text, std::int16_t c
   screen_.PrintColored(text, colour);
 }
 
+void Program::BlankCells(int row, int column, int width) {
+  PrintAt(row, column, std::string(static_cast<std::size_t>(width), ' '), 0);
+}
+
 EntryPosition Program::StartNewOrder() {
   order_ = PurchaseOrder{};
   exitKey_ = 0;
@@ -56,10 +60,10 @@ EntryPosition Program::StartNewOrder() {
 }
 
 void Program::ShowEntryHints() {
-  PrintAt(24, 1, std::string(70, ' '), 0);
+  BlankCells(24, 1, 70);
   PrintAt(25, 1, layout::kEntryHintLine, layout::kHintColour);
   screen_.PaintWindow(25, 1, 25, layout::kEntryHintNameWidth, layout::kHintNameColour);
-  PrintAt(25, 71, std::string(8, ' '), 0);
+  BlankCells(25, 71, 8);
 }
 
 void Program::ShowCommandHints() {
