@@ -1,0 +1,243 @@
+// Every step of the file layer failing with the errors Linux reports: the
+// message text and place, and the files left as they were.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dos_files_faulty_calls.h"
+#include "dos_files_temp_directory.h"
+#include "platform/linux/linux_dos_file_system.h"
+#include "platform/program_end.h"
+
+namespace lw::platform {
+namespace {
+
+using testing::Call;
+
+struct Fault {
+  Call call;
+  int error;
+  int occurrence = 1;
+  std::string text;
+  std::uint16_t offset;               // the step's address within its segment
+  std::size_t shortWrite = SIZE_MAX;  // a write before the failing one stores this much
+};
+
+std::ostream& operator<<(std::ostream& out, const Fault& fault) {
+  return out << "call " << static_cast<int>(fault.call) << " #" << fault.occurrence << " "
+             << std::strerror(fault.error);
+}
+
+// Runs `work` and returns the failure it ends with.
+template <typename Work>
+FileFailure FailureOf(Work work) {
+  try {
+    work();
+  } catch (const FileFailure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "the operation returned";
+  return {};
+}
+
+const std::string kImage(1842, 'n');
+const std::string kOldImage = "the earlier save";
+
+class ReplaceFaultTest : public ::testing::TestWithParam<Fault> {
+ protected:
+  void SetUp() override { directory.Write("-503ACME.LWR", kOldImage); }
+  testing::TempDirectory directory;
+  testing::FaultyFileCalls calls;
+  LinuxDosFileSystem files{directory.string(), calls};
+};
+
+TEST_P(ReplaceFaultTest, FailsWithTheErrorAndLeavesTheEarlierFile) {
+  const Fault& fault = GetParam();
+  const auto before = directory.Contents();
+  if (fault.shortWrite != SIZE_MAX) {
+    calls.ShortWrite(fault.shortWrite);
+  }
+  calls.Fail(fault.call, fault.error, fault.occurrence);
+  const FileFailure failure = FailureOf([&] { files.ReplaceFile("-503Acme.lwr", kImage); });
+  EXPECT_EQ(failure.errorText, fault.text);
+  EXPECT_EQ(failure.segment, 0x0001);
+  EXPECT_EQ(failure.offset, fault.offset);
+  EXPECT_EQ(directory.Contents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps,
+                         ReplaceFaultTest,
+                         ::testing::Values(
+                             // The directory.
+                             Fault{Call::kOpenAt, ENOENT, 1, "Path not found", 3},
+                             Fault{Call::kOpenAt, EMFILE, 1, "Too many files", 3},
+                             Fault{Call::kListDirectory, EIO, 1, "Device I/O error", 3},
+                             // The file it replaces.
+                             Fault{Call::kStatusAt, EUCLEAN, 1, "Disk-media error", 3},
+                             Fault{Call::kOpenAt, EACCES, 2, "Path/File access error", 3},
+                             Fault{Call::kOpenAt, EPERM, 2, "Path/File access error", 3},
+                             Fault{Call::kOpenAt, EROFS, 2, "Permission denied", 3},
+                             Fault{Call::kOpenAt, ETXTBSY, 2, "Permission denied", 3},
+                             Fault{Call::kOpenAt, ENOMEDIUM, 2, "Disk not ready", 3},
+                             Fault{Call::kOpenAt, ENFILE, 2, "Too many files", 3},
+                             Fault{Call::kRecordLock, EIO, 1, "Device I/O error", 3},
+                             Fault{Call::kLockWhole, EWOULDBLOCK, 1, "Permission denied", 3},
+                             // The new file.
+                             Fault{Call::kOpenAt, ENOSPC, 3, "Too many files", 3},
+                             Fault{Call::kOpenAt, EDQUOT, 3, "Too many files", 3},
+                             Fault{Call::kOpenAt, EMFILE, 3, "Too many files", 3},
+                             Fault{Call::kOpenAt, EACCES, 3, "Path/File access error", 3},
+                             Fault{Call::kOpenAt, EROFS, 3, "Permission denied", 3},
+                             Fault{Call::kOpenAt, ENXIO, 3, "Disk not ready", 3},
+                             Fault{Call::kOpenAt, EMEDIUMTYPE, 3, "Disk-media error", 3},
+                             Fault{Call::kChangeMode, EPERM, 1, "Path/File access error", 3},
+                             // Its contents.
+                             Fault{Call::kWriteAt, ENOSPC, 1, "Disk full", 5},
+                             Fault{Call::kWriteAt, EDQUOT, 1, "Disk full", 5},
+                             Fault{Call::kWriteAt, EFBIG, 1, "Disk full", 5},
+                             Fault{Call::kWriteAt, EIO, 1, "Device I/O error", 5},
+                             Fault{Call::kWriteAt, ENOSPC, 2, "Disk full", 5, 1000},
+                             Fault{Call::kWriteAt, EIO, 9, "Disk full", 5,
+                                   0},  // the write stores nothing
+                             Fault{Call::kSyncData, EIO, 1, "Device I/O error", 7},
+                             Fault{Call::kSyncData, ENOSPC, 1, "Disk full", 7},
+                             Fault{Call::kClose, EIO, 2, "Device I/O error", 7},
+                             // The new file in the old one's place.
+                             Fault{Call::kRenameAt, EIO, 1, "Device I/O error", 9},
+                             Fault{Call::kRenameAt, EISDIR, 1, "Path/File access error", 9},
+                             Fault{Call::kRenameAt, EBUSY, 1, "Permission denied", 9},
+                             Fault{Call::kRenameAt, ENOSPC, 1, "Too many files", 9}));
+
+TEST(ReplaceFileTest, ReplacesTheEarlierFileWhenNothingFails) {
+  testing::TempDirectory directory;
+  directory.Write("-503ACME.LWR", kOldImage);
+  testing::FaultyFileCalls calls;
+  LinuxDosFileSystem(directory.string(), calls).ReplaceFile("-503Acme.lwr", kImage);
+  EXPECT_EQ(directory.Contents(), (std::map<std::string, std::string>{{"-503ACME.LWR", kImage}}));
+  // Only one file is open at a time: each open is closed before the next.
+  EXPECT_EQ(calls.Count(Call::kOpenAt), calls.Count(Call::kClose));
+}
+
+// The record file: two records, none free, so a store appends a third.
+const std::string kRecords = std::string(1373, 'a') + std::string(1373, 'b');
+const std::vector<std::uint8_t> kNewRecord(1373, 'n');
+
+class RecordFaultTest : public ::testing::TestWithParam<Fault> {
+ protected:
+  void SetUp() override { directory.Write("RECORDS.LDB", kRecords); }
+  // A store as the purchase record file makes it, one step after another.
+  void Store(std::uint64_t target) {
+    const auto file = files.OpenRecordFile("records.ldb");
+    std::vector<std::uint8_t> buffer(1373);
+    const std::uint64_t length = file->Length();
+    for (std::uint64_t offset = 0; offset < length; offset += 1373) {
+      file->Read(offset, buffer);
+    }
+    file->Write((target - 1) * 1373, kNewRecord);
+    file->Close();
+  }
+  testing::TempDirectory directory;
+  testing::FaultyFileCalls calls;
+  LinuxDosFileSystem files{directory.string(), calls};
+};
+
+TEST_P(RecordFaultTest, FailsWithTheErrorAndLeavesTheFileAsItWas) {
+  const Fault& fault = GetParam();
+  if (fault.shortWrite != SIZE_MAX) {
+    calls.ShortWrite(fault.shortWrite);
+  }
+  calls.Fail(fault.call, fault.error, fault.occurrence);
+  const FileFailure failure = FailureOf([&] { Store(3); });
+  EXPECT_EQ(failure.errorText, fault.text);
+  EXPECT_EQ(failure.segment, 0x0002);
+  EXPECT_EQ(failure.offset, fault.offset);
+  EXPECT_EQ(directory.Read("RECORDS.LDB"), kRecords);
+  EXPECT_EQ(directory.Contents().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps,
+    RecordFaultTest,
+    ::testing::Values(Fault{Call::kOpenAt, EMFILE, 1, "Path/File access error", 3},
+                      Fault{Call::kOpenAt, ENOTDIR, 1, "Path not found", 3},
+                      Fault{Call::kListDirectory, EIO, 1, "Device I/O error", 3},
+                      Fault{Call::kOpenAt, EMFILE, 2, "Path/File access error", 3},
+                      Fault{Call::kOpenAt, ENFILE, 2, "Path/File access error", 3},
+                      Fault{Call::kOpenAt, EIO, 2, "Device I/O error", 3},
+                      Fault{Call::kOpenAt, ENXIO, 2, "Disk not ready", 3},
+                      Fault{Call::kOpenAt, EISDIR, 2, "Path/File access error", 3},
+                      Fault{Call::kFileStatus, EIO, 1, "Device I/O error", 3},
+                      Fault{Call::kLockWhole, EWOULDBLOCK, 1, "Permission denied", 3},
+                      Fault{Call::kRecordLock, EAGAIN, 1, "Permission denied", 3},
+                      Fault{Call::kRecordLock, EACCES, 1, "Permission denied", 3},
+                      Fault{Call::kFileStatus, EIO, 2, "Device I/O error", 5},
+                      Fault{Call::kReadAt, EIO, 1, "Device I/O error", 7},
+                      Fault{Call::kReadAt, EBADMSG, 1, "Disk-media error", 7},
+                      Fault{Call::kReadAt, ENODEV, 1, "Disk not ready", 7},
+                      Fault{Call::kWriteAt, ENOSPC, 1, "Disk full", 9},
+                      Fault{Call::kWriteAt, EDQUOT, 1, "Disk full", 9},
+                      Fault{Call::kWriteAt, EFBIG, 1, "Disk full", 9},
+                      Fault{Call::kWriteAt, EIO, 1, "Device I/O error", 9},
+                      Fault{Call::kWriteAt, ENOSPC, 2, "Disk full", 9,
+                            500},  // part of the record stored
+                      Fault{Call::kWriteAt, EIO, 9, "Disk full", 9, 0},
+                      Fault{Call::kSyncData, EIO, 1, "Device I/O error", 11}));
+
+TEST_F(RecordFaultTest, ReusedRecordGetsItsBlanksBackWhenTheWriteFails) {
+  const std::string records = std::string(1373, 'a') + std::string(1373, ' ') + kRecords;
+  directory.Write("RECORDS.LDB", records);
+  calls.ShortWrite(700);
+  calls.Fail(Call::kWriteAt, ENOSPC, 2);
+  EXPECT_EQ(FailureOf([&] { Store(2); }).errorText, "Disk full");
+  EXPECT_EQ(directory.Read("RECORDS.LDB"), records);
+}
+
+TEST_F(RecordFaultTest, FileThatTheStoreCreatedIsRemovedWhenTheStoreFails) {
+  std::filesystem::remove(directory.path() / "RECORDS.LDB");
+  calls.Fail(Call::kWriteAt, ENOSPC);
+  EXPECT_EQ(FailureOf([&] { Store(1); }).errorText, "Disk full");
+  EXPECT_TRUE(directory.Contents().empty());
+}
+
+TEST_F(RecordFaultTest, FileThatCannotBeCreated) {
+  std::filesystem::remove(directory.path() / "RECORDS.LDB");
+  struct Case {
+    int error;
+    std::string text;
+  };
+  for (const Case& c : {Case{ENOSPC, "Too many files"}, Case{EDQUOT, "Too many files"},
+                        Case{EACCES, "Path/File access error"},
+                        Case{EMFILE, "Path/File access error"}, Case{EROFS, "Permission denied"}}) {
+    calls.Fail(Call::kOpenAt, c.error, 2);
+    EXPECT_EQ(FailureOf([&] { Store(1); }).errorText, c.text) << std::strerror(c.error);
+    EXPECT_TRUE(directory.Contents().empty());
+  }
+}
+
+TEST_F(RecordFaultTest, FileSystemWithoutLocksStillStores) {
+  calls.Fail(Call::kRecordLock, ENOLCK);
+  calls.Fail(Call::kLockWhole, EOPNOTSUPP);
+  Store(3);
+  EXPECT_EQ(directory.Read("RECORDS.LDB").size(), 3u * 1373);
+}
+
+TEST_F(RecordFaultTest, CloseThatFailsIsReported) {
+  calls.Fail(Call::kClose, EIO);
+  const FileFailure failure = FailureOf([&] { Store(3); });
+  EXPECT_EQ(failure.errorText, "Device I/O error");
+  EXPECT_EQ(failure.offset, 0x000D);
+}
+
+TEST_F(RecordFaultTest, ReadsTheFileInLargeBlocks) {
+  directory.Write("RECORDS.LDB", std::string(1373 * 1000, 'a'));
+  Store(1001);
+  // 1000 records of 1373 bytes in windows of 256 KiB.
+  EXPECT_LE(calls.Count(Call::kReadAt), 7);
+}
+
+}  // namespace
+}  // namespace lw::platform

@@ -1,0 +1,215 @@
+// The file layer on the real file system: names, case, read-only files,
+// entries in the way, other programs' locks.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos_files_temp_directory.h"
+#include "platform/linux/linux_dos_file_system.h"
+#include "platform/program_end.h"
+
+namespace lw::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Contents = std::map<std::string, std::string>;
+
+template <typename Work>
+std::string FailureText(Work work) {
+  try {
+    work();
+  } catch (const FileFailure& failure) {
+    return failure.errorText;
+  }
+  return "no failure";
+}
+
+const std::string kImage(1842, 'n');
+const std::string kRecords = std::string(1373, 'a') + std::string(1373, 'b');
+
+class LinuxFilesTest : public ::testing::Test {
+ protected:
+  void Save(const std::string& name = "-503Acme.lwr") { files.ReplaceFile(name, kImage); }
+  // A store that searches the whole file and appends.
+  void Store() {
+    const auto file = files.OpenRecordFile("records.ldb");
+    std::vector<std::uint8_t> buffer(1373);
+    const std::uint64_t length = file->Length();
+    for (std::uint64_t offset = 0; offset < length; offset += 1373) {
+      file->Read(offset, buffer);
+    }
+    file->Write(length, std::vector<std::uint8_t>(1373, 'n'));
+    file->Close();
+  }
+  testing::TempDirectory directory;
+  LinuxDosFileSystem files{directory.string()};
+};
+
+TEST_F(LinuxFilesTest, CreatesNamesInCapitalsWithOrdinaryAttributes) {
+  Save();
+  EXPECT_EQ(directory.Contents(), (Contents{{"-503ACME.LWR", kImage}}));
+  const fs::perms perms = fs::status(directory.path() / "-503ACME.LWR").permissions();
+  EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(LinuxFilesTest, NamesAbove127AreUnicodeCharacters) {
+  Save("\x80\x81--0304.lwr");
+  EXPECT_EQ(directory.Contents(), (Contents{{"\xC3\x87\xC3\xBC--0304.LWR", kImage}}));
+}
+
+TEST_F(LinuxFilesTest, ReplacesAFileWhateverTheCaseOfItsName) {
+  directory.Write("-503acme.Lwr", "old");
+  Save();
+  EXPECT_EQ(directory.Contents(), (Contents{{"-503acme.Lwr", kImage}}));
+}
+
+TEST_F(LinuxFilesTest, FindsTheRecordFileWhateverTheCaseOfItsName) {
+  directory.Write("Records.LDB", kRecords);
+  Store();
+  EXPECT_EQ(directory.Contents().size(), 1u);
+  EXPECT_EQ(directory.Read("Records.LDB").size(), 3u * 1373);
+}
+
+TEST_F(LinuxFilesTest, CreatesTheRecordFileInCapitals) {
+  Store();
+  EXPECT_EQ(directory.Contents(), (Contents{{"RECORDS.LDB", std::string(1373, 'n')}}));
+}
+
+TEST_F(LinuxFilesTest, KeepsThePermissionsOfTheFileItReplaces) {
+  directory.Write("-503ACME.LWR", "old");
+  fs::permissions(directory.path() / "-503ACME.LWR",
+                  fs::perms::owner_read | fs::perms::owner_write);
+  Save();
+  EXPECT_EQ(fs::status(directory.path() / "-503ACME.LWR").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(LinuxFilesTest, FileWithoutWriteBitIsReadOnlyWhoeverRunsTheProgram) {
+  directory.Write("-503ACME.LWR", "old");
+  fs::permissions(directory.path() / "-503ACME.LWR", fs::perms(0444));
+  EXPECT_EQ(FailureText([&] { Save(); }), "Path/File access error");
+  EXPECT_EQ(directory.Contents(), (Contents{{"-503ACME.LWR", "old"}}));
+}
+
+TEST_F(LinuxFilesTest, ReadOnlyRecordFileIsSearchedAndRefusesTheWrite) {
+  directory.Write("RECORDS.LDB", kRecords);
+  fs::permissions(directory.path() / "RECORDS.LDB", fs::perms(0444));
+  const auto file = files.OpenRecordFile("records.ldb");
+  std::vector<std::uint8_t> buffer(1373);
+  EXPECT_EQ(file->Read(1373, buffer), 1373u);
+  EXPECT_EQ(buffer.front(), 'b');
+  EXPECT_EQ(FailureText([&] { file->Write(2 * 1373, buffer); }), "Path/File access error");
+  EXPECT_EQ(directory.Read("RECORDS.LDB"), kRecords);
+}
+
+TEST_F(LinuxFilesTest, DirectoryInThePlaceOfTheFile) {
+  fs::create_directory(directory.path() / "-503acme.lwr");
+  fs::create_directory(directory.path() / "RECORDS.LDB");
+  EXPECT_EQ(FailureText([&] { Save(); }), "Path/File access error");
+  EXPECT_EQ(FailureText([&] { Store(); }), "Path/File access error");
+  EXPECT_EQ(directory.Contents().size(), 2u);
+}
+
+TEST_F(LinuxFilesTest, SymbolicLinkIsNotFollowedOutOfTheDirectory) {
+  testing::TempDirectory elsewhere;
+  elsewhere.Write("target", kRecords);
+  fs::create_symlink(elsewhere.path() / "target", directory.path() / "RECORDS.LDB");
+  fs::create_symlink(elsewhere.path() / "target", directory.path() / "-503ACME.LWR");
+  EXPECT_EQ(FailureText([&] { Store(); }), "Path/File access error");
+  EXPECT_EQ(FailureText([&] { Save(); }), "Path/File access error");
+  EXPECT_EQ(elsewhere.Read("target"), kRecords);
+}
+
+TEST_F(LinuxFilesTest, NameWithASlashNeverLeavesTheDirectory) {
+  fs::create_directory(directory.path() / "0503A");
+  EXPECT_EQ(FailureText([&] { Save("0503A/me.lwr"); }), "Path not found");
+  EXPECT_EQ(FailureText([&] { Save("..\\..\\x.lwr"); }), "Path not found");
+  EXPECT_TRUE(fs::is_empty(directory.path() / "0503A"));
+}
+
+TEST_F(LinuxFilesTest, MissingDirectoryIsPathNotFound) {
+  LinuxDosFileSystem gone((directory.path() / "gone").string());
+  EXPECT_EQ(FailureText([&] { gone.ReplaceFile("-503Acme.lwr", kImage); }), "Path not found");
+  EXPECT_EQ(FailureText([&] { gone.OpenRecordFile("records.ldb"); }), "Path not found");
+}
+
+// Another program holds a lock on the file for as long as the object lives.
+class LockHolder {
+ public:
+  enum class Kind { kFlock, kFcntl };
+  LockHolder(const fs::path& file, Kind kind) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) {
+      return;
+    }
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(release[1]);
+      const int fd = ::open(file.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const bool locked =
+          kind == Kind::kFlock ? ::flock(fd, LOCK_EX) == 0 : ::fcntl(fd, F_SETLK, &lock) == 0;
+      const char answer = locked ? 'y' : 'n';
+      (void)!::write(ready[1], &answer, 1);
+      char ignored;
+      (void)!::read(release[0], &ignored, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char answer = 'n';
+    locked_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    ::close(release_);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+class LockedFileTest : public LinuxFilesTest,
+                       public ::testing::WithParamInterface<LockHolder::Kind> {};
+
+TEST_P(LockedFileTest, FileHeldByAnotherProgramIsPermissionDenied) {
+  directory.Write("-503ACME.LWR", "old");
+  directory.Write("RECORDS.LDB", kRecords);
+  const LockHolder save(directory.path() / "-503ACME.LWR", GetParam());
+  const LockHolder records(directory.path() / "RECORDS.LDB", GetParam());
+  ASSERT_TRUE(save.locked() && records.locked());
+  EXPECT_EQ(FailureText([&] { Save(); }), "Permission denied");
+  EXPECT_EQ(FailureText([&] { Store(); }), "Permission denied");
+  EXPECT_EQ(directory.Contents(), (Contents{{"-503ACME.LWR", "old"}, {"RECORDS.LDB", kRecords}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks,
+                         LockedFileTest,
+                         ::testing::Values(LockHolder::Kind::kFlock, LockHolder::Kind::kFcntl));
+
+TEST_F(LinuxFilesTest, LockIsGivenBackWhenTheStoreEnds) {
+  directory.Write("RECORDS.LDB", kRecords);
+  Store();
+  Store();
+  EXPECT_EQ(directory.Read("RECORDS.LDB").size(), 4u * 1373);
+}
+
+}  // namespace
+}  // namespace lw::platform

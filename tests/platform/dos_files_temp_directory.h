@@ -1,0 +1,54 @@
+#pragma once
+// A directory of its own for a test, removed with everything in it.
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace lw::platform::testing {
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    char pattern[] = "/tmp/lw-files-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string string() const { return path_.string(); }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // Every entry with its contents: what a test compares before and after.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      const std::string name = entry.path().filename().string();
+      contents[name] = entry.is_regular_file() ? Read(name) : "<not a file>";
+    }
+    return contents;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace lw::platform::testing
