@@ -1,0 +1,37 @@
+#pragma once
+// How a PC colour attribute is shown on a terminal: its colours in curses's
+// numbering and the video attributes (bold, blink, underline, reverse).
+// Pure functions of the attribute byte and what the terminal can show.
+
+#include <cstdint>
+
+namespace lw::platform {
+
+enum class ColourDepth {
+  kSixteen,     // 16 colours: the PC's colours one for one
+  kEight,       // 8 colours: bright foregrounds as bold
+  kMonochrome,  // no colours: shown as a monochrome display shows them
+};
+
+// Bits of CellStyle::flags.
+inline constexpr unsigned kStyleBold = 1;
+inline constexpr unsigned kStyleBlink = 2;
+inline constexpr unsigned kStyleUnderline = 4;
+inline constexpr unsigned kStyleReverse = 8;
+inline constexpr unsigned kStyleInvisible = 16;  // the cell is drawn as a blank
+
+struct CellStyle {
+  // Curses colour numbers; -1 on a terminal without colours.
+  short foreground = -1;
+  short background = -1;
+  unsigned flags = 0;
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// The curses colour of PC colour `pcColour` (0 to 15): the PC counts blue,
+// green, red in its low bits, curses red, green, blue.
+short CursesColour(int pcColour);
+
+CellStyle StyleForAttr(std::uint8_t attr, ColourDepth depth);
+
+}  // namespace lw::platform

@@ -1,0 +1,340 @@
+#include "platform/terminal/curses_terminal.h"
+
+// ncursesw with its wide-character calls.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <langinfo.h>
+#include <ncurses.h>
+#include <term.h>  // a macro for every capability name (columns, pairs): no name here may be one
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/cp437.h"
+#include "platform/program_end.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_pc.h"
+
+namespace lw::platform {
+namespace {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+// Long enough for the rest of an escape sequence to arrive, short enough
+// that a lone Esc is taken within 50 ms.
+constexpr int kEscDelayMs = 25;
+
+// xterm: Alt sends Esc before the key (metaSendsEscape), saved first and
+// put back at the end.
+constexpr std::string_view kXtermMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kXtermMetaRestore = "\x1b[?1036r";
+constexpr std::string_view kLiteralCursorStyle = "\x1b[%p1%d q";
+
+// A string capability of the current terminal, without its padding
+// ("$<5>"), which only tputs understands.
+std::optional<std::string> Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    text.push_back(*p);
+  }
+  return text;
+}
+
+class CursesKeys final : public TerminfoKeys {
+ public:
+  std::optional<std::string> String(std::string_view capName) override {
+    return Capability(std::string(capName).c_str());
+  }
+  int CodeOf(std::string_view sequence) override {
+    return key_defined(std::string(sequence).c_str());
+  }
+  void Define(std::string_view sequence, int code) override {
+    define_key(std::string(sequence).c_str(), code);
+  }
+};
+
+std::string StyleSequence(const std::string& styleTemplate, int parameter) {
+  return tiparm(styleTemplate.c_str(), parameter);
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
+    : inputFd_(inputFd), outputFd_(outputFd) {
+  if (termType == nullptr) {
+    termType = std::getenv("TERM");
+  }
+  if (termType == nullptr || *termType == '\0') {
+    throw TerminalUnavailable{"the terminal type is not known (TERM is not set)"};
+  }
+  if (!guard_.Save(inputFd, outputFd)) {
+    throw TerminalUnavailable{"the input is not a terminal"};
+  }
+  // Only the character set: numbers keep the C locale's form everywhere.
+  std::setlocale(LC_CTYPE, "");
+  // The size comes from the terminal itself, even where LINES and COLUMNS say otherwise.
+  use_tioctl(TRUE);
+  inputFile_ = fdopen(dup(inputFd), "r");
+  outputFile_ = fdopen(dup(outputFd), "w");
+  if (inputFile_ != nullptr && outputFile_ != nullptr) {
+    screen_ = newterm(termType, outputFile_, inputFile_);
+  }
+  if (screen_ == nullptr) {
+    guard_.Release();
+    if (inputFile_ != nullptr) {
+      std::fclose(inputFile_);
+    }
+    if (outputFile_ != nullptr) {
+      std::fclose(outputFile_);
+    }
+    throw TerminalUnavailable{std::string("the terminal type \"") + termType +
+                              "\" is not known here"};
+  }
+  if (!Capability("cup")) {
+    Restore();
+    throw TerminalUnavailable{std::string("the terminal type \"") + termType +
+                              "\" cannot place the cursor"};
+  }
+  raw();
+  noecho();
+  nonl();  // Enter arrives as 13, not 10
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  SetUpColours();
+  ChooseGlyphs();
+
+  const std::string name = termname();
+  if (const auto style = Capability("Ss")) {
+    styleTemplate_ = *style;
+  } else if (name.starts_with("linux")) {
+    shapeControl_ = ShapeControl::kVeryVisible;
+  } else {
+    styleTemplate_ = kLiteralCursorStyle;
+  }
+  xtermMetaMode_ = name.starts_with("xterm");
+  if (xtermMetaMode_) {
+    SendBytes(std::string(kXtermMetaSendsEscape));
+  }
+  PrepareRestoreBytes();
+  CheckSize();
+}
+
+CursesTerminal::~CursesTerminal() {
+  Restore();
+}
+
+void CursesTerminal::SetUpColours() {
+  if (!has_colors() || start_color() != OK || COLORS < 8) {
+    depth_ = ColourDepth::kMonochrome;
+    return;
+  }
+  depth_ = COLORS >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
+  assume_default_colors(ColourPairs::kDefaultForeground, ColourPairs::kDefaultBackground);
+  const int pairCount = std::min(COLOR_PAIRS, 32767);
+  pairs_.emplace(pairCount, [](short pair, short foreground, short background) {
+    return init_pair(pair, foreground, background) == OK;
+  });
+}
+
+void CursesTerminal::ChooseGlyphs() {
+  // Without a UTF-8 locale the glyphs would show as blanks; a glyph that
+  // would not take exactly one cell would push the row out of place.
+  const bool unicode = LocaleIsUtf8();
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(byte));
+    glyphs_[code] =
+        unicode && wcwidth(glyph) == 1 ? glyph : static_cast<wchar_t>(Cp437AsciiLookalike(byte));
+  }
+}
+
+void CursesTerminal::PrepareRestoreBytes() {
+  // For the signal handlers: what endwin() and Restore() would send.
+  std::string bytes;
+  if (shapeControl_ == ShapeControl::kStyleSequence) {
+    bytes += StyleSequence(styleTemplate_, 0);
+  }
+  for (const char* name : {"rmkx", "sgr0", "op", "cnorm", "rmcup"}) {
+    bytes += Capability(name).value_or("");
+  }
+  if (xtermMetaMode_) {
+    bytes += kXtermMetaRestore;
+  }
+  guard_.Arm(bytes);
+}
+
+KeyCodeMap CursesTerminal::LearnKeys() {
+  CursesKeys keys;
+  return LearnTerminalKeys(keys);
+}
+
+void CursesTerminal::CheckSize() {
+  int height = 0;
+  int width = 0;
+  getmaxyx(stdscr, height, width);
+  fits_ = height >= kScreenRows && width >= kScreenColumns;
+  redrawAll_ = true;
+}
+
+void CursesTerminal::Show(const EmulatedVideo& video) {
+  if (restored_) {
+    return;
+  }
+  if (!fits_) {
+    if (redrawAll_) {
+      erase();
+      curs_set(0);
+      mvaddstr(0, 0, kTooSmallMessage);
+      refresh();
+      redrawAll_ = false;
+    }
+    return;
+  }
+  if (!redrawAll_ && video.ChangeCount() == changesShown_) {
+    return;
+  }
+  if (redrawAll_) {
+    erase();  // the room beyond 80 x 25 stays blank
+  }
+  DrawCells(video);
+  ShowCursor(video);
+  redrawAll_ = false;
+  changesShown_ = video.ChangeCount();
+}
+
+void CursesTerminal::DrawCells(const EmulatedVideo& video) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const CellStyle style = StyleForAttr(video.AttrAt(row, column), depth_);
+      attr_t attrs = A_NORMAL;
+      if ((style.flags & kStyleBold) != 0) {
+        attrs |= A_BOLD;
+      }
+      if ((style.flags & kStyleBlink) != 0) {
+        attrs |= A_BLINK;
+      }
+      if ((style.flags & kStyleUnderline) != 0) {
+        attrs |= A_UNDERLINE;
+      }
+      if ((style.flags & kStyleReverse) != 0) {
+        attrs |= A_REVERSE;
+      }
+      const short pair =
+          pairs_ ? pairs_->PairFor(style.foreground, style.background) : static_cast<short>(0);
+      const wchar_t text[2] = {
+          (style.flags & kStyleInvisible) != 0 ? L' ' : glyphs_[video.CharAt(row, column)], L'\0'};
+      cchar_t cell;
+      setcchar(&cell, text, attrs, pair, nullptr);
+      mvadd_wch(row - 1, column - 1, &cell);  // the last cell reports ERR, yet is drawn
+    }
+  }
+}
+
+void CursesTerminal::ShowCursor(const EmulatedVideo& video) {
+  const CursorLook look = CursorLookFor(video.CursorStartLine());
+  if (look == CursorLook::kHidden) {
+    curs_set(0);
+  } else {
+    const bool veryVisible =
+        shapeControl_ == ShapeControl::kVeryVisible && look == CursorLook::kBlock;
+    curs_set(veryVisible ? 2 : 1);
+    const CursorPosition cursor = video.VisibleCursor();
+    move(std::min<int>(cursor.row, kScreenRows - 1),
+         std::min<int>(cursor.column, kScreenColumns - 1));
+  }
+  refresh();
+  // After refresh(), which has sent all of ncurses's own output.
+  if (look != CursorLook::kHidden && shapeControl_ == ShapeControl::kStyleSequence &&
+      shapeSent_ != look) {
+    SendBytes(StyleSequence(styleTemplate_, CursorStyleParameter(look)));
+    shapeSent_ = look;
+  }
+}
+
+std::optional<TerminalInput> CursesTerminal::Read(bool wait) {
+  timeout(wait ? -1 : 0);
+  for (;;) {
+    wint_t character = 0;
+    errno = 0;
+    const int result = get_wch(&character);
+    if (result == KEY_CODE_YES) {
+      if (character == KEY_RESIZE) {
+        CheckSize();
+        return std::nullopt;
+      }
+      return TerminalInput::KeyCode(static_cast<int>(character));
+    }
+    if (result == OK) {
+      return TerminalInput::Character(static_cast<char32_t>(character));
+    }
+    if (!wait) {
+      return TerminalInput::NothingQueued();
+    }
+    if (errno != EINTR) {
+      throw InputExhausted{};  // the terminal has gone
+    }
+  }
+}
+
+void CursesTerminal::SendBytes(const std::string& bytes) const {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t written = ::write(outputFd_, bytes.data() + sent, bytes.size() - sent);
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    sent += static_cast<std::size_t>(written);
+  }
+}
+
+void CursesTerminal::Restore() {
+  if (restored_ || screen_ == nullptr) {
+    return;
+  }
+  restored_ = true;
+  std::string bytes;
+  if (shapeControl_ == ShapeControl::kStyleSequence && shapeSent_) {
+    bytes += StyleSequence(styleTemplate_, 0);
+  }
+  if (xtermMetaMode_) {
+    bytes += kXtermMetaRestore;
+  }
+  SendBytes(bytes);
+  curs_set(1);
+  keypad(stdscr, FALSE);  // keypad transmit mode off
+  endwin();
+  guard_.Release();  // the terminal modes exactly as found, and the signal actions
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fclose(inputFile_);
+  std::fclose(outputFile_);
+}
+
+}  // namespace lw::platform

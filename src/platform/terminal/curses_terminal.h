@@ -1,0 +1,89 @@
+#pragma once
+// The terminal through ncursesw: taking it over, showing the emulated display
+// on it, reading its input, and giving it back as it was found.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/emulated_video.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/colour_pairs.h"
+#include "platform/terminal/cursor_look.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_guard.h"
+
+struct screen;  // ncurses's SCREEN
+
+namespace lw::platform {
+
+inline constexpr const char* kTooSmallMessage =
+    "Ledgerwright needs a terminal of at least 80 columns and 25 rows";
+
+class CursesTerminal {
+ public:
+  // Takes over the terminal on `inputFd` and `outputFd` (the same terminal)
+  // as terminal type `termType`, or $TERM when it is null. Throws
+  // TerminalUnavailable with the reason when that cannot be done.
+  CursesTerminal(int inputFd, int outputFd, const char* termType = nullptr);
+  ~CursesTerminal();
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  ColourDepth Depth() const { return depth_; }
+  // The PC keys of this terminal's key codes (teaching ncurses the
+  // sequences its entry lacks).
+  KeyCodeMap LearnKeys();
+
+  // Brings the terminal up to date with the display: cells, cursor and
+  // cursor shape, or the request for a larger terminal while it is too small.
+  void Show(const EmulatedVideo& video);
+  // True while the terminal has room for the 80 x 25 screen.
+  bool Fits() const { return fits_; }
+
+  // The next input. With `wait` the call blocks until some arrives; without
+  // it, NothingQueued comes back when none is queued. Nothing comes back for
+  // input that is the terminal's own business (a change of size). Throws
+  // InputExhausted when the terminal has gone.
+  std::optional<TerminalInput> Read(bool wait);
+
+  // Gives the terminal back as it was found. Safe to call more than once.
+  void Restore();
+
+ private:
+  void SetUpColours();
+  void ChooseGlyphs();
+  void PrepareRestoreBytes();
+  void CheckSize();
+  void DrawCells(const EmulatedVideo& video);
+  void ShowCursor(const EmulatedVideo& video);
+  void SendBytes(const std::string& bytes) const;
+
+  int inputFd_;
+  int outputFd_;
+  TerminalGuard guard_;
+  std::FILE* inputFile_ = nullptr;
+  std::FILE* outputFile_ = nullptr;
+  screen* screen_ = nullptr;
+  bool restored_ = false;
+
+  ColourDepth depth_ = ColourDepth::kMonochrome;
+  std::optional<ColourPairs> pairs_;
+  std::array<wchar_t, 256> glyphs_{};
+
+  // How the cursor's shape is set: a DECSCUSR sequence (Ss or its literal
+  // form), or the Linux console's very-visible cursor as the block.
+  enum class ShapeControl { kStyleSequence, kVeryVisible };
+  ShapeControl shapeControl_ = ShapeControl::kStyleSequence;
+  std::string styleTemplate_;  // Ss, with %p1%d for the parameter
+  std::optional<CursorLook> shapeSent_;
+  bool xtermMetaMode_ = false;  // the xterm Alt mode (1036) was set and is to be put back
+
+  bool fits_ = true;
+  bool redrawAll_ = true;
+  std::uint64_t changesShown_ = 0;
+};
+
+}  // namespace lw::platform

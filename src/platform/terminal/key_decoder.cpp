@@ -1,0 +1,77 @@
+#include "platform/terminal/key_decoder.h"
+
+#include "platform/cp437.h"
+#include "platform/terminal/pc_key_codes.h"
+
+namespace lw::platform {
+namespace {
+
+constexpr int kEscCharacter = 27;
+
+bool IsEsc(TerminalInput input) {
+  return input.kind == TerminalInput::Kind::kCharacter && input.value == kEscCharacter;
+}
+
+}  // namespace
+
+std::optional<KeyPress> KeyDecoder::Feed(TerminalInput input) {
+  if (!holdsEsc_) {
+    if (IsEsc(input)) {
+      holdsEsc_ = true;
+      return std::nullopt;
+    }
+    return Plain(input);
+  }
+  if (IsEsc(input)) {
+    // Esc twice in a row: the first was a lone Esc, the second waits in turn.
+    return pc_keys::kEsc;
+  }
+  holdsEsc_ = false;
+  if (input.kind == TerminalInput::Kind::kNothingQueued) {
+    return pc_keys::kEsc;
+  }
+  return WithAlt(input);
+}
+
+std::optional<KeyPress> KeyDecoder::Plain(TerminalInput input) const {
+  switch (input.kind) {
+    case TerminalInput::Kind::kNothingQueued:
+      return std::nullopt;
+    case TerminalInput::Kind::kKeyCode: {
+      const auto found = keyCodes_.find(input.value);
+      if (found == keyCodes_.end()) {
+        return std::nullopt;
+      }
+      return found->second;
+    }
+    case TerminalInput::Kind::kCharacter:
+      break;
+  }
+  if (input.value < 0) {
+    return std::nullopt;
+  }
+  if (input.value < 128) {
+    return pc_keys::KeyForAscii(static_cast<std::uint8_t>(input.value));
+  }
+  // A character typed beyond ASCII arrives as its code page 437 code; the
+  // codes below 32 stay control keys, never reached by a typed glyph.
+  const auto code = Cp437FromUnicode(static_cast<char32_t>(input.value));
+  if (!code || *code < 32) {
+    return std::nullopt;
+  }
+  return KeyPress{*code, 0};
+}
+
+std::optional<KeyPress> KeyDecoder::WithAlt(TerminalInput input) const {
+  if (input.kind == TerminalInput::Kind::kCharacter) {
+    return pc_keys::AltKeyFor(static_cast<char32_t>(input.value));
+  }
+  // Some terminals send Alt with a function key as Esc before the key.
+  const auto key = Plain(input);
+  if (!key) {
+    return std::nullopt;
+  }
+  return pc_keys::AltKeyFor(*key);
+}
+
+}  // namespace lw::platform

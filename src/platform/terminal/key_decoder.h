@@ -1,0 +1,53 @@
+#pragma once
+// Turns what the terminal delivers (characters, and the key codes of the
+// sequences ncurses recognised) into PC keys.
+//
+// An Esc is held until the next input says what it was: a character queued
+// at once behind it is Alt with that character (terminals send Alt-x as Esc
+// x); "nothing queued" makes it a lone Esc. The Esc timeout itself is the
+// reader's: it feeds NothingQueued once no further input has arrived.
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/keyboard.h"
+
+namespace lw::platform {
+
+struct TerminalInput {
+  enum class Kind { kCharacter, kKeyCode, kNothingQueued };
+  Kind kind = Kind::kNothingQueued;
+  int value = 0;  // the Unicode character or the ncurses key code
+
+  static TerminalInput Character(char32_t character) {
+    return {Kind::kCharacter, static_cast<int>(character)};
+  }
+  static TerminalInput KeyCode(int code) { return {Kind::kKeyCode, code}; }
+  static TerminalInput NothingQueued() { return {}; }
+};
+
+// The PC key of each ncurses key code this terminal can deliver.
+using KeyCodeMap = std::map<int, KeyPress>;
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyCodeMap keyCodes) : keyCodes_(std::move(keyCodes)) {}
+
+  // The key that `input` completes, if any. Input that no PC key stands
+  // for (a character without a code page 437 code, an unknown key code,
+  // Alt with a key the PC does not report with Alt) gives nothing.
+  std::optional<KeyPress> Feed(TerminalInput input);
+
+  // True while an Esc waits for the next input to decide what it was.
+  bool HoldsEsc() const { return holdsEsc_; }
+
+ private:
+  std::optional<KeyPress> Plain(TerminalInput input) const;
+  std::optional<KeyPress> WithAlt(TerminalInput input) const;
+
+  KeyCodeMap keyCodes_;
+  bool holdsEsc_ = false;
+};
+
+}  // namespace lw::platform

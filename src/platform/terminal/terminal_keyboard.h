@@ -1,0 +1,26 @@
+#pragma once
+// The keyboard of the PC over a terminal. Every wait for a key first shows
+// the display as it stands, so the screen is always up to date when the
+// program waits; keys typed while the terminal is too small are dropped.
+
+#include "platform/emulated_video.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace lw::platform {
+
+class TerminalKeyboard final : public Keyboard {
+ public:
+  TerminalKeyboard(CursesTerminal& terminal, const EmulatedVideo& video)
+      : terminal_(terminal), video_(video), decoder_(terminal.LearnKeys()) {}
+
+  KeyPress ReadKey() override;
+
+ private:
+  CursesTerminal& terminal_;
+  const EmulatedVideo& video_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace lw::platform
