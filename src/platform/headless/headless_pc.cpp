@@ -9,14 +9,14 @@ KeyPress ScriptedKeyboard::ReadKey() {
     if (keys_.empty()) {
       throw InputExhausted{};
     }
-    auto next = std::move(keys_.front());
+    Step next = std::move(keys_.front());
     keys_.pop_front();
-    if (auto* check = std::get_if<std::function<void()>>(&next)) {
-      (*check)();
+    if (next.check) {
+      next.check();
       continue;
     }
     ++keysRead_;
-    return std::get<KeyPress>(next);
+    return next.key;
   }
 }
 

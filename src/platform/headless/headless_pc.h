@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/emulated_video.h"
@@ -20,17 +19,22 @@ namespace lw::platform {
 class ScriptedKeyboard final : public Keyboard {
  public:
   KeyPress ReadKey() override;  // throws InputExhausted when the script is used up
-  void Push(KeyPress key) { keys_.push_back(key); }
+  void Push(KeyPress key) { keys_.push_back({key, {}}); }
   // Runs `check` when the program next waits for a key after those pushed so
   // far: a test sees the screen as the user would at that moment.
-  void PushCheck(std::function<void()> check) { keys_.push_back(std::move(check)); }
+  void PushCheck(std::function<void()> check) { keys_.push_back({{}, std::move(check)}); }
   // Each byte as the key that types it: control codes with their usual scan codes.
   void Type(std::string_view text);
   std::size_t Pending() const { return keys_.size(); }
   std::size_t KeysRead() const { return keysRead_; }
 
  private:
-  std::deque<std::variant<KeyPress, std::function<void()>>> keys_;
+  // A key, or a check to run in its place.
+  struct Step {
+    KeyPress key;
+    std::function<void()> check;
+  };
+  std::deque<Step> keys_;
   std::size_t keysRead_ = 0;
 };
 
