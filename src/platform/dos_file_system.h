@@ -86,8 +86,10 @@ class DosFileSystem {
   virtual void ReplaceFile(std::string_view name, std::string_view contents);
 
   // Opens `name` for reading and writing records, creating it empty when it
-  // does not exist; where writing is refused the file is still opened for
-  // reading, and the first Write fails.
+  // does not exist. Where that is refused it is opened for writing only, and
+  // where that is refused too for reading only, so that a read-only file can
+  // still be searched: its first Write fails. Another program's lock on the
+  // file fails the open.
   virtual std::unique_ptr<RecordFile> OpenRecordFile(std::string_view name);
 };
 
