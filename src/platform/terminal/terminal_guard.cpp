@@ -14,8 +14,6 @@ namespace {
 std::atomic<const RestoreRecord*> armedRecord{nullptr};
 std::atomic<std::terminate_handler> terminateBefore{nullptr};
 
-constexpr std::array<int, 2> kCursesSignals{SIGTSTP, SIGWINCH};
-
 void WriteAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     const ssize_t written = ::write(fd, bytes, length);
@@ -63,9 +61,6 @@ bool TerminalGuard::Save(int inputFd, int outputFd) {
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     ::sigaction(kSignals[i], nullptr, &savedActions_[i]);
   }
-  for (std::size_t i = 0; i < kCursesSignals.size(); ++i) {
-    ::sigaction(kCursesSignals[i], nullptr, &savedCursesActions_[i]);
-  }
   saved_ = true;
   return true;
 }
@@ -100,9 +95,6 @@ void TerminalGuard::Release() {
   }
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     ::sigaction(kSignals[i], &savedActions_[i], nullptr);
-  }
-  for (std::size_t i = 0; i < kCursesSignals.size(); ++i) {
-    ::sigaction(kCursesSignals[i], &savedCursesActions_[i], nullptr);
   }
 }
 

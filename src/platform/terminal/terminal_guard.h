@@ -4,7 +4,8 @@
 // SIGFPE, SIGILL, SIGABRT) and std::terminate. Their handlers can only
 // write() bytes prepared in advance and put the saved terminal modes back;
 // then the signal is raised again with its default action, so that the
-// program still ends as the signal says.
+// program still ends as the signal says. SIGWINCH and SIGTSTP stay
+// ncurses's own: it installs their handlers once for the whole process.
 
 #include <termios.h>
 
@@ -46,8 +47,6 @@ class TerminalGuard {
 
   RestoreRecord record_;
   std::array<struct sigaction, kSignals.size()> savedActions_{};
-  // ncurses puts handlers of its own on these; they go back as they were.
-  std::array<struct sigaction, 2> savedCursesActions_{};
   std::terminate_handler savedTerminate_ = nullptr;
   bool saved_ = false;
   bool armed_ = false;

@@ -20,21 +20,20 @@ struct NamedKey {
 
 // Names whose key is the same on every terminal.
 constexpr std::array kCommonNames{
-    NamedKey{"kcuu1", keys::kUp},        NamedKey{"kcud1", keys::kDown},
-    NamedKey{"kcub1", keys::kLeft},      NamedKey{"kcuf1", keys::kRight},
-    NamedKey{"khome", keys::kHome},      NamedKey{"kend", keys::kEnd},
-    NamedKey{"kpp", keys::kPgUp},        NamedKey{"knp", keys::kPgDn},
-    NamedKey{"kich1", keys::kIns},       NamedKey{"kdch1", keys::kDel},
-    NamedKey{"kcbt", keys::kShiftTab},   NamedKey{"kbs", keys::kBackspace},
-    NamedKey{"kent", keys::kEnter},      NamedKey{"kLFT5", keys::kCtrlLeft},
-    NamedKey{"kRIT5", keys::kCtrlRight}, NamedKey{"kHOM5", keys::kCtrlHome},
-    NamedKey{"kEND5", keys::kCtrlEnd},   NamedKey{"kNXT5", keys::kCtrlPgDn},
-    NamedKey{"kPRV5", keys::kCtrlPgUp},  NamedKey{"kf1", keys::F(1)},
-    NamedKey{"kf2", keys::F(2)},         NamedKey{"kf3", keys::F(3)},
-    NamedKey{"kf4", keys::F(4)},         NamedKey{"kf5", keys::F(5)},
-    NamedKey{"kf6", keys::F(6)},         NamedKey{"kf7", keys::F(7)},
-    NamedKey{"kf8", keys::F(8)},         NamedKey{"kf9", keys::F(9)},
-    NamedKey{"kf10", keys::F(10)},
+    NamedKey{"kcuu1", keys::kUp},       NamedKey{"kcud1", keys::kDown},
+    NamedKey{"kcub1", keys::kLeft},     NamedKey{"kcuf1", keys::kRight},
+    NamedKey{"khome", keys::kHome},     NamedKey{"kend", keys::kEnd},
+    NamedKey{"kpp", keys::kPgUp},       NamedKey{"knp", keys::kPgDn},
+    NamedKey{"kich1", keys::kIns},      NamedKey{"kdch1", keys::kDel},
+    NamedKey{"kcbt", keys::kShiftTab},  NamedKey{"kent", keys::kEnter},
+    NamedKey{"kLFT5", keys::kCtrlLeft}, NamedKey{"kRIT5", keys::kCtrlRight},
+    NamedKey{"kHOM5", keys::kCtrlHome}, NamedKey{"kEND5", keys::kCtrlEnd},
+    NamedKey{"kNXT5", keys::kCtrlPgDn}, NamedKey{"kPRV5", keys::kCtrlPgUp},
+    NamedKey{"kf1", keys::F(1)},        NamedKey{"kf2", keys::F(2)},
+    NamedKey{"kf3", keys::F(3)},        NamedKey{"kf4", keys::F(4)},
+    NamedKey{"kf5", keys::F(5)},        NamedKey{"kf6", keys::F(6)},
+    NamedKey{"kf7", keys::F(7)},        NamedKey{"kf8", keys::F(8)},
+    NamedKey{"kf9", keys::F(9)},        NamedKey{"kf10", keys::F(10)},
 };
 
 // Function keys beyond F10 stand for the modified F1 to F10. Entries in the
@@ -194,9 +193,21 @@ void LearnName(TerminfoKeys& terminal, std::string_view capName, KeyPress key, K
   }
 }
 
+void UnbindSingleByte(TerminfoKeys& terminal, const std::string& byte) {
+  if (byte != "\x1b" && terminal.CodeOf(byte) > 0) {
+    terminal.Define(byte, 0);
+  }
+}
+
 }  // namespace
 
 KeyCodeMap LearnTerminalKeys(TerminfoKeys& terminal) {
+  // A key of one control byte (the Linux console's suspend key is Ctrl-Z,
+  // kbs is Ctrl-H or DEL) is to arrive as that byte: Ctrl with its letter.
+  for (char byte = 1; byte < 32; ++byte) {
+    UnbindSingleByte(terminal, std::string(1, byte));
+  }
+  UnbindSingleByte(terminal, "\x7f");
   KeyCodeMap map;
   for (const NamedKey& named : kCommonNames) {
     LearnName(terminal, named.capName, named.key, map);

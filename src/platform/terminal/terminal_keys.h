@@ -25,7 +25,7 @@ class TerminfoKeys {
   // The key code that ncurses gives `sequence`: 0 when it knows none, -1
   // when the sequence is the beginning of a longer one it knows.
   virtual int CodeOf(std::string_view sequence) = 0;
-  // Teaches ncurses to give `code` for `sequence`.
+  // Teaches ncurses to give `code` for `sequence`; with code 0, to forget it.
   virtual void Define(std::string_view sequence, int code) = 0;
 };
 

@@ -1,0 +1,209 @@
+// What the terminal layer sends to the terminal: glyphs, colours, cursor,
+// the request for a larger terminal, and the terminal given back.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/dos_file_system.h"
+#include "platform/emulated_video.h"
+#include "platform/printer_port.h"
+#include "platform/pseudo_terminal.h"
+#include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/open_terminal_pc.h"
+#include "platform/terminal/terminal_keyboard.h"
+
+namespace lw::platform {
+namespace {
+
+// The cell at (row, column) of the visible page, both from 1.
+void Put(EmulatedVideo& video, int row, int column, std::uint8_t character, std::uint8_t attr) {
+  const auto offset = static_cast<std::uint32_t>(((row - 1) * 80 + (column - 1)) * 2);
+  video.WriteVideoByte(0xB800, offset, character);
+  video.WriteVideoByte(0xB800, offset + 1, attr);
+}
+
+bool HasControlGlyphBytes(const std::string& output) {
+  for (char c : output) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x01 || byte == 0x10 || byte == 0x11 || byte == 0x1E || byte == 0x7F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class TerminalScreenTest : public ::testing::Test {
+ protected:
+  void SetLocale(const char* name) { locale_.emplace(name); }
+
+ private:
+  std::optional<testing::ScopedLocale> locale_;
+};
+
+TEST_F(TerminalScreenTest, ControlCodesShowAsGlyphsInUtf8) {
+  SetLocale("C.UTF-8");
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  Put(video, 1, 1, 0x10, 0x07);
+  Put(video, 1, 2, 0x11, 0x07);
+  Put(video, 1, 3, 0xC9, 0x07);
+  Put(video, 1, 4, 0x7F, 0x07);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("►◄╔⌂"));
+  EXPECT_FALSE(HasControlGlyphBytes(pty.Output()));
+}
+
+TEST_F(TerminalScreenTest, GlyphsAsAsciiLookalikesWithoutUtf8) {
+  SetLocale("C");
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  Put(video, 1, 1, 0x10, 0x07);
+  Put(video, 1, 2, 0x11, 0x07);
+  Put(video, 1, 3, 0xCD, 0x07);
+  Put(video, 1, 4, 0xDB, 0x07);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("><=#"));
+  EXPECT_FALSE(HasControlGlyphBytes(pty.Output()));
+}
+
+TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
+  SetLocale("C.UTF-8");
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  EXPECT_EQ(terminal.Depth(), ColourDepth::kSixteen);
+  Put(video, 3, 10, 'Y', 0x1E);  // yellow on blue
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("Y"));
+  const std::string output = pty.Output();
+  EXPECT_NE(output.find("\x1b[93m"), std::string::npos);  // bright yellow, curses colour 11
+  EXPECT_NE(output.find("\x1b[44m"), std::string::npos);  // blue, curses colour 4
+}
+
+TEST_F(TerminalScreenTest, ColourDepthFollowsTheTerminal) {
+  testing::PseudoTerminal pty;
+  {
+    CursesTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+    EXPECT_EQ(terminal.Depth(), ColourDepth::kEight);
+  }
+  {
+    CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-mono");
+    EXPECT_EQ(terminal.Depth(), ColourDepth::kMonochrome);
+  }
+}
+
+TEST_F(TerminalScreenTest, ATerminalWithoutColoursIsAMonochromeDisplay) {
+  DosFileSystem files;
+  struct : PrinterPort {
+    std::uint8_t PrintCharacter(std::uint16_t, std::uint8_t) override { return 0; }
+  } printer;
+  testing::PseudoTerminal pty;
+  {
+    auto mono = OpenTerminalPcOn(pty.Slave(), pty.Slave(), false, "xterm-mono", files, printer);
+    EXPECT_EQ(mono->pc().video.ReadBiosByte(kBiosCrtcBase), 0xB4);
+    EXPECT_EQ(mono->pc().video.ReadEgaInformation().bl, 0x10);
+  }
+  auto colour = OpenTerminalPcOn(pty.Slave(), pty.Slave(), true, "xterm-256color", files, printer);
+  EXPECT_EQ(colour->pc().video.ReadBiosByte(kBiosCrtcBase), 0xD4);
+  EXPECT_TRUE(colour->pc().console.IsRedirected());
+}
+
+TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  video.SetCursorPosition(0, {4, 9});
+  video.SetCursorShape(6, 7);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[4 q"));  // underline for overtype
+  EXPECT_NE(pty.Output().find("\x1b[5;10H"), std::string::npos);
+  video.SetCursorShape(0, 7);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[2 q"));  // block for insert
+  video.SetCursorShape(0x20, 0);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?25l"));
+}
+
+TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
+  testing::PseudoTerminal pty(20, 70);
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminalKeyboard keyboard(terminal, video);
+  Put(video, 1, 1, 'F', 0x07);
+  pty.Type("a");
+  const pthread_t reader = pthread_self();
+  std::thread enlarge([&] {
+    EXPECT_TRUE(pty.WaitForOutput(kTooSmallMessage));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty.Resize(25, 80);
+    pthread_kill(reader, SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty.Type("b");
+  });
+  const KeyPress key = keyboard.ReadKey();
+  enlarge.join();
+  EXPECT_EQ(key.charCode, 'b');
+  EXPECT_TRUE(pty.WaitForOutput("F"));
+}
+
+TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
+  testing::PseudoTerminal pty;
+  const termios before = pty.Modes();
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  EXPECT_FALSE(testing::SameModes(pty.Modes(), before));
+  video.SetCursorShape(0, 7);
+  terminal.Show(video);
+  terminal.Restore();
+  terminal.Restore();
+  EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));  // the normal screen
+  const std::string output = pty.Output();
+  const auto shapeReset = output.rfind("\x1b[0 q");
+  const auto altMetaOn = output.find("\x1b[?1036s\x1b[?1036h");
+  const auto altMetaBack = output.rfind("\x1b[?1036r");
+  EXPECT_NE(shapeReset, std::string::npos);
+  EXPECT_NE(altMetaOn, std::string::npos);
+  EXPECT_NE(altMetaBack, std::string::npos);
+  EXPECT_GT(output.rfind("\x1b[?25h"), output.rfind("\x1b[?25l") + 1);  // cursor visible
+  EXPECT_NE(output.find("\x1b[?1l", output.rfind("\x1b[?1h")), std::string::npos);  // keypad off
+}
+
+TEST_F(TerminalScreenTest, AFatalSignalGivesTheTerminalBack) {
+  testing::PseudoTerminal pty;
+  const termios before = pty.Modes();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    EmulatedVideo video;
+    CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+    video.SetCursorShape(0, 7);
+    terminal.Show(video);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));
+  const std::string output = pty.Output();
+  const std::string tail = output.substr(output.rfind("\x1b[2 q"));
+  for (const char* restore : {"\x1b[0 q", "\x1b[?1l", "\x1b[m", "\x1b[39;49m", "\x1b[?25h",
+                              "\x1b[?1049l", "\x1b[?1036r"}) {
+    EXPECT_NE(tail.find(restore), std::string::npos) << restore + 1;
+  }
+}
+
+}  // namespace
+}  // namespace lw::platform
