@@ -29,23 +29,77 @@ testing::AssertionResult WaitForBlankForm(PtyTerminal& terminal) {
       "the blank order form with the cursor in the day field");
 }
 
+std::vector<CellPlace> FieldsAfterEnter(CellPlace field) {
+  const CellPlace comments{kComments.row, kComments.column};
+  for (std::size_t i = 0; i < kHeaderFields.size(); ++i) {
+    if (field.row == kHeaderFields[i].row && field.column == kHeaderFields[i].column) {
+      if (i + 1 < kHeaderFields.size()) {
+        return {{kHeaderFields[i + 1].row, kHeaderFields[i + 1].column}};
+      }
+      return {{kFirstItemRow, kCatalogueColumn}};
+    }
+  }
+  if (field.row >= kFirstItemRow && field.row <= kLastItemRow) {
+    const CellPlace nextItem =
+        field.row < kLastItemRow ? CellPlace{field.row + 1, kCatalogueColumn} : comments;
+    switch (field.column) {
+      case kCatalogueColumn:
+        return {{field.row, kQuantityColumn}};
+      case kQuantityColumn:  // an item cleared, or one with a quantity
+        return {nextItem, {field.row, kDescriptionColumn}};
+      case kDescriptionColumn:
+        return {{field.row, kPriceColumn}};
+      case kPriceColumn:
+        return {nextItem};
+      default:
+        return {};
+    }
+  }
+  if (field == comments) {
+    return {{kShipping.row, kShipping.column}};
+  }
+  if (field == CellPlace{kShipping.row, kShipping.column}) {
+    return {{kOtherCharges.row, kOtherCharges.column}};
+  }
+  if (field == CellPlace{kOtherCharges.row, kOtherCharges.column}) {
+    return {{kTaxPercent.row, kTaxPercent.column}};
+  }
+  return {};
+}
+
+testing::AssertionResult EnterAndWaitForTheNextField(PtyTerminal& terminal,
+                                                     std::optional<CellPlace> field) {
+  const ScreenSnapshot before = terminal.Screen();
+  const CellPlace here = field.value_or(CellPlace{before.CursorRow(), before.CursorColumn()});
+  const std::vector<CellPlace> next = FieldsAfterEnter(here);
+  terminal.Send(keys::kEnter);
+  // The program may show the cursor on its way (a field blanked, a total
+  // written) before it waits in the next field: only that field counts.
+  return terminal.WaitFor(
+      [&](const ScreenSnapshot& s) {
+        if (ShowsCommandPrompt(s)) {
+          return true;
+        }
+        if (!s.Modes().cursorVisible) {
+          return false;
+        }
+        for (const CellPlace& place : next) {
+          if (s.CursorAt(place.row, place.column)) {
+            return true;
+          }
+        }
+        return next.empty() && !s.CursorAt(before.CursorRow(), before.CursorColumn());
+      },
+      "the field after Enter at row " + std::to_string(here.row) + ", column " +
+          std::to_string(here.column));
+}
+
 testing::AssertionResult EnterUntilCommandPrompt(PtyTerminal& terminal) {
   for (int press = 0; press < kMostEnterPresses; ++press) {
-    const ScreenSnapshot before = terminal.Screen();
-    if (ShowsCommandPrompt(before)) {
+    if (ShowsCommandPrompt(terminal.Screen())) {
       return testing::AssertionSuccess();
     }
-    terminal.Send(keys::kEnter);
-    const int row = before.CursorRow();
-    const int column = before.CursorColumn();
-    // Consecutive fields of the sequence never start in the same cell.
-    auto moved = terminal.WaitFor(
-        [&](const ScreenSnapshot& s) {
-          return ShowsCommandPrompt(s) || (s.Modes().cursorVisible && !s.CursorAt(row, column));
-        },
-        "the next field after Enter at row " + std::to_string(row) + ", column " +
-            std::to_string(column));
-    if (!moved) {
+    if (auto moved = EnterAndWaitForTheNextField(terminal); !moved) {
       return moved;
     }
   }
@@ -55,18 +109,12 @@ testing::AssertionResult EnterUntilCommandPrompt(PtyTerminal& terminal) {
 }
 
 testing::AssertionResult FillHeaderField(PtyTerminal& terminal, int index, std::string_view keys) {
-  terminal.Send(keys);
-  terminal.Send(keys::kEnter);
-  const FieldPlace here = kHeaderFields.at(static_cast<std::size_t>(index));
-  if (index + 1 < static_cast<int>(kHeaderFields.size())) {
-    const FieldPlace next = kHeaderFields.at(static_cast<std::size_t>(index + 1));
-    return terminal.WaitForCursor(next.row, next.column);
+  const FieldPlace field = kHeaderFields.at(static_cast<std::size_t>(index));
+  if (auto inField = terminal.WaitForCursor(field.row, field.column); !inField) {
+    return inField;
   }
-  return terminal.WaitFor(
-      [&](const ScreenSnapshot& s) {
-        return s.Modes().cursorVisible && !s.CursorAt(here.row, here.column);
-      },
-      "the field after the zip field");
+  terminal.Send(keys);
+  return EnterAndWaitForTheNextField(terminal, CellPlace{field.row, field.column});
 }
 
 testing::AssertionResult FillHeader(PtyTerminal& terminal,

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/pty_terminal.h"
 
@@ -39,6 +41,20 @@ inline constexpr std::array<FieldPlace, 15> kHeaderFields = {{{1, 6, 2},
 inline constexpr int kOrderedFromField = 10;  // index into kHeaderFields
 inline constexpr int kZipField = 14;
 
+struct CellPlace {
+  int row;
+  int column;
+  friend bool operator==(const CellPlace&, const CellPlace&) = default;
+};
+
+// The item grid: item n on row n + 6, each with its four fields.
+inline constexpr int kFirstItemRow = 7;
+inline constexpr int kLastItemRow = 20;
+inline constexpr int kCatalogueColumn = 1;
+inline constexpr int kQuantityColumn = 13;
+inline constexpr int kDescriptionColumn = 19;
+inline constexpr int kPriceColumn = 61;
+
 inline constexpr FieldPlace kCommandField = {25, 76, 1};
 inline constexpr FieldPlace kComments = {21, 10, 45};
 inline constexpr FieldPlace kShipping = {22, 18, 5};
@@ -64,6 +80,15 @@ bool ShowsCommandPrompt(const ScreenSnapshot& screen);
 
 // The blank form of a fresh start, with the cursor in the day field.
 testing::AssertionResult WaitForBlankForm(PtyTerminal& terminal);
+
+// The fields where Enter on the field at `field` (its first cell) may lead,
+// besides the command prompt; none where that is not a field's first cell.
+std::vector<CellPlace> FieldsAfterEnter(CellPlace field);
+
+// Presses Enter in `field` (by default the one whose first cell holds the
+// cursor) and waits until the next field, or the command prompt, waits for a key.
+testing::AssertionResult EnterAndWaitForTheNextField(PtyTerminal& terminal,
+                                                     std::optional<CellPlace> field = {});
 
 // Presses Enter, field after field, until the command prompt waits, however
 // much of the entry sequence lies between (header, line items, charges).

@@ -1,0 +1,90 @@
+// The ways out of the program and the terminal it leaves behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/keys.h"
+#include "e2e/order_form.h"
+#include "e2e/pty_terminal.h"
+#include "e2e/terminal_types.h"
+
+namespace lw::e2e {
+namespace {
+
+class QuitTest : public testing::TestWithParam<TerminalType> {
+ protected:
+  // Runs an empty order to the command prompt and gives it "q" and Enter.
+  void Quit(PtyTerminal& terminal) {
+    ASSERT_TRUE(WaitForBlankForm(terminal));
+    ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+    const ScreenSnapshot s = terminal.Screen();
+    EXPECT_TRUE(s.HasTextAt(25, 1, kCommandHintsRow25)) << s.Describe();
+    EXPECT_TRUE(s.AttrRunIs(24, 1, 70, 49)) << s.DescribeAttrs(24);
+    EXPECT_TRUE(s.AttrRunIs(25, 1, 70, 49)) << s.DescribeAttrs(25);
+    EXPECT_EQ(s.Attrs(25, 74, 5),
+              (std::vector<int>{kPromptMarks, kPromptMarks, kEditing, kPromptMarks, kPromptMarks}))
+        << s.DescribeAttrs(25);
+    terminal.Send("q");
+    ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
+    terminal.Send(keys::kEnter);
+    ASSERT_TRUE(terminal.WaitForEnd());
+  }
+};
+
+TEST_P(QuitTest, QAndEnterAtTheCommandPromptEndsWithCodeZeroAndGivesTheTerminalBack) {
+  PtyTerminal terminal(WithTerm(GetParam().term));
+  ASSERT_NO_FATAL_FAILURE(Quit(terminal));
+  ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
+  EXPECT_EQ(terminal.End()->exitCode, 0);
+  const ScreenSnapshot s = terminal.Screen();
+  EXPECT_TRUE(s.Modes().cursorVisible);
+  EXPECT_FALSE(s.Modes().alternateScreen);
+  EXPECT_EQ(terminal.ScreenBeforeLeavingAlternate().has_value(), GetParam().hasAlternateScreen);
+}
+
+// What the program shows last: rows 1 to 24 blank in light grey on black.
+// Without an alternate screen it stays in view after the end.
+TEST_P(QuitTest, TheLastScreenHasRowsOneToTwentyFourBlank) {
+  GTEST_SKIP() << "until the terminal shows the screen once more before the program ends";
+  PtyTerminal terminal(WithTerm(GetParam().term));
+  ASSERT_NO_FATAL_FAILURE(Quit(terminal));
+  const ScreenSnapshot last =
+      GetParam().hasAlternateScreen
+          ? terminal.ScreenBeforeLeavingAlternate().value_or(ScreenSnapshot{})
+          : terminal.Screen();
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(last.RowText(row), std::string(80, ' ')) << "row " << row << "\n" << last.Describe();
+    EXPECT_TRUE(last.AttrRunIs(row, 1, 80, 7)) << last.DescribeAttrs(row);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, QuitTest, AllTerminalTypes(), TerminalTestName);
+
+TEST(TerminationTest, SigtermGivesTheTerminalBackAsItWasFound) {
+  PtyTerminal terminal;
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  // Insert mode changes the cursor's shape; the terminal must get its own back.
+  const int overtypeShape = terminal.Screen().Modes().cursorShape;
+  terminal.Send(keys::kInsert);
+  ASSERT_TRUE(terminal.WaitFor(
+      [&](const ScreenSnapshot& s) { return s.Modes().cursorShape != overtypeShape; },
+      "the cursor's shape to change with Ins"));
+
+  terminal.Signal(SIGTERM);
+  ASSERT_TRUE(terminal.WaitForEnd());
+  const ChildEnd& end = *terminal.End();
+  EXPECT_TRUE((!end.exited && end.signal == SIGTERM) ||
+              (end.exited && end.exitCode == 128 + SIGTERM))
+      << end.Describe();
+
+  const ScreenSnapshot s = terminal.Screen();
+  EXPECT_FALSE(s.Modes().alternateScreen);
+  EXPECT_TRUE(s.Modes().cursorVisible);
+  EXPECT_EQ(s.Modes().cursorShape, terminal.InitialModes().cursorShape);
+  EXPECT_EQ(s.Modes().cursorBlink, terminal.InitialModes().cursorBlink);
+}
+
+}  // namespace
+}  // namespace lw::e2e
