@@ -41,6 +41,29 @@ AdapterFacts FactsFor(ColourDepth depth) {
                                            : AdapterFacts::ColourVga();
 }
 
+// The printer, with the screen brought up to date before each character: a
+// printout takes a while, and the screen is to show what the program wrote
+// before it began.
+class ShowingPrinterPort final : public PrinterPort {
+ public:
+  ShowingPrinterPort(PrinterPort& printer, CursesTerminal& terminal, const EmulatedVideo& video)
+      : printer_(printer), terminal_(terminal), video_(video) {}
+
+  std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) override {
+    terminal_.Show(video_);  // nothing to do while the screen is unchanged
+    return printer_.PrintCharacter(printerIndex, character);
+  }
+  void EndOfPrintout(std::uint16_t printerIndex) override {
+    terminal_.Show(video_);
+    printer_.EndOfPrintout(printerIndex);
+  }
+
+ private:
+  PrinterPort& printer_;
+  CursesTerminal& terminal_;
+  const EmulatedVideo& video_;
+};
+
 class OpenTerminalPc final : public TerminalPc {
  public:
   OpenTerminalPc(TerminalDevice device,
@@ -52,7 +75,8 @@ class OpenTerminalPc final : public TerminalPc {
         video_(FactsFor(terminal_.Depth())),
         keyboard_(terminal_, video_),
         console_(terminal_, video_, device.redirected),
-        pc_{video_, keyboard_, printer, files, console_} {}
+        printer_(printer, terminal_, video_),
+        pc_{video_, keyboard_, printer_, files, console_} {}
 
   ~OpenTerminalPc() override {
     Restore();
@@ -62,7 +86,12 @@ class OpenTerminalPc final : public TerminalPc {
   }
 
   Pc& pc() override { return pc_; }
-  void Restore() override { terminal_.Restore(); }
+  // The last screen is shown before the terminal goes back, so that it is
+  // the one left on a terminal without an alternate screen.
+  void Restore() override {
+    terminal_.Show(video_);
+    terminal_.Restore();
+  }
 
  private:
   TerminalDevice device_;
@@ -70,6 +99,7 @@ class OpenTerminalPc final : public TerminalPc {
   EmulatedVideo video_;
   TerminalKeyboard keyboard_;
   TerminalConsole console_;
+  ShowingPrinterPort printer_;
   Pc pc_;
 };
 
