@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -178,23 +180,38 @@ TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
   EXPECT_NE(output.find("\x1b[?1l", output.rfind("\x1b[?1h")), std::string::npos);  // keypad off
 }
 
-TEST_F(TerminalScreenTest, AFatalSignalGivesTheTerminalBack) {
+// How a child that has taken the terminal ends.
+enum class Ending { kSignal, kTerminate };
+struct EndingCase {
+  const char* name;
+  Ending ending;
+  int signal;  // the signal raised, or the one the ending leads to
+};
+
+class TerminalEndingTest : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(TerminalEndingTest, GivesTheTerminalBackAndEndsAsTheSignalSays) {
   testing::PseudoTerminal pty;
   const termios before = pty.Modes();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);  // SIGSEGV and SIGABRT leave no core file behind
     EmulatedVideo video;
     CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
     video.SetCursorShape(0, 7);
     terminal.Show(video);
-    ::raise(SIGTERM);
+    if (GetParam().ending == Ending::kTerminate) {
+      std::terminate();
+    }
+    ::raise(GetParam().signal);
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));
   const std::string output = pty.Output();
@@ -204,6 +221,17 @@ TEST_F(TerminalScreenTest, AFatalSignalGivesTheTerminalBack) {
     EXPECT_NE(tail.find(restore), std::string::npos) << restore + 1;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings,
+                         TerminalEndingTest,
+                         ::testing::Values(EndingCase{"Sigterm", Ending::kSignal, SIGTERM},
+                                           EndingCase{"Sighup", Ending::kSignal, SIGHUP},
+                                           EndingCase{"Sigint", Ending::kSignal, SIGINT},
+                                           EndingCase{"Sigsegv", Ending::kSignal, SIGSEGV},
+                                           EndingCase{"Terminate", Ending::kTerminate, SIGABRT}),
+                         [](const ::testing::TestParamInfo<EndingCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace lw::platform
