@@ -135,6 +135,19 @@ TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?25l"));
 }
 
+TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+  video.SetCursorShape(0, 7);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?8c"));
+  video.SetCursorShape(6, 7);
+  terminal.Show(video);
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?0c"));
+  EXPECT_EQ(pty.Output().find(" q"), std::string::npos);  // no cursor style sequence it cannot read
+}
+
 TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
   testing::PseudoTerminal pty(20, 70);
   EmulatedVideo video;

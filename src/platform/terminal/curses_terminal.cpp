@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -276,6 +277,9 @@ void CursesTerminal::ShowCursor(const EmulatedVideo& video) {
 }
 
 std::optional<TerminalInput> CursesTerminal::Read(bool wait) {
+  if (restored_) {
+    throw InputExhausted{};  // the terminal is no longer ours to read
+  }
   timeout(wait ? -1 : 0);
   for (;;) {
     wint_t character = 0;
