@@ -65,8 +65,10 @@ void Program::ReportFileFailure(ProgramResult& result, const std::string& messag
   }
   pc_.console.Pause(std::chrono::milliseconds(1500));
   screen::WriteTeletype(screen_, "\r\nHit any key to return to system");
-  // Show the cursor after the prompt while the program waits.
-  pc_.video.SetCursorShape(6, 7);
+  // Show the cursor after the prompt while the program waits: an underline,
+  // on a monochrome adapter's 14 scan lines or a colour adapter's 8.
+  const bool monochrome = screen_.AdapterCode() == 1 || screen_.AdapterCode() == 2;
+  pc_.video.SetCursorShape(monochrome ? 12 : 6, monochrome ? 13 : 7);
   try {
     pc_.keyboard.ReadKey();
   } catch (const platform::InputExhausted&) {
