@@ -26,8 +26,8 @@ std::vector<KeyPress> Decode(const std::vector<Input>& inputs) {
   KeyDecoder decoder(KeyCodeMap{{kUpCode, keys::kUp}, {kF1Code, keys::F(1)}});
   std::vector<KeyPress> out;
   for (const Input& input : inputs) {
-    if (const auto key = decoder.Feed(input)) {
-      out.push_back(*key);
+    for (const KeyPress key : decoder.Feed(input)) {
+      out.push_back(key);
     }
   }
   return out;
@@ -79,9 +79,11 @@ TEST(KeyDecoderTest, DecodesByTable) {
       {"alt-0", {kEscIn, C('0')}, {{0, 129}}},
       {"alt-minus", {kEscIn, C('-')}, {{0, 130}}},
       {"alt-equals", {kEscIn, C('=')}, {{0, 131}}},
-      {"alt with a key the pc does not report", {kEscIn, C(','), C('x')}, {{'x', 0x2D}}},
+      {"esc, then a key the pc has no alt form of", {kEscIn, C(',')}, {keys::kEsc, {',', 0x33}}},
+      {"esc, then enter", {kEscIn, C(13)}, {keys::kEsc, keys::kEnter}},
+      {"esc, then a character without a code", {kEscIn, C(U'€')}, {keys::kEsc}},
       {"alt-f1 as esc and f1", {kEscIn, Input::KeyCode(kF1Code)}, {keys::AltF(1)}},
-      {"alt with up", {kEscIn, Input::KeyCode(kUpCode)}, {}},
+      {"esc, then up", {kEscIn, Input::KeyCode(kUpCode)}, {keys::kEsc, keys::kUp}},
       {"esc twice", {kEscIn, kEscIn, kNothing}, {keys::kEsc, keys::kEsc}},
       {"esc, then alt-x", {kEscIn, kEscIn, C('x')}, {keys::kEsc, {0, 45}}},
       {"nothing queued alone", {kNothing}, {}},
@@ -93,9 +95,9 @@ TEST(KeyDecoderTest, DecodesByTable) {
 
 TEST(KeyDecoderTest, HoldsEscUntilTheNextInput) {
   KeyDecoder decoder({});
-  EXPECT_FALSE(decoder.Feed(kEscIn).has_value());
+  EXPECT_TRUE(decoder.Feed(kEscIn).empty());
   EXPECT_TRUE(decoder.HoldsEsc());
-  EXPECT_EQ(decoder.Feed(kNothing), keys::kEsc);
+  EXPECT_EQ(decoder.Feed(kNothing), std::vector<KeyPress>{keys::kEsc});
   EXPECT_FALSE(decoder.HoldsEsc());
 }
 

@@ -35,6 +35,9 @@ const std::vector<SequenceCase> kCommonKeys = {
     {"\x01", {1, 0x1E}},
     {"\x03", {3, 0x2E}},
     {"\x1a", {26, 0x2C}},
+    {"\x11", {17, 0x10}},  // Ctrl-Q and Ctrl-S: no flow control in raw mode
+    {"\x13", {19, 0x1F}},
+    {"\x16", {22, 0x2F}},  // Ctrl-V: no literal-next either
     {"\x1b"
      "c",
      {0, 46}},
@@ -179,13 +182,15 @@ TEST_P(TerminalKeysTest, ALoneEscIsEsc) {
   EXPECT_EQ(ReadKey(), (KeyPress{'x', 0x2D}));
 }
 
-TEST_P(TerminalKeysTest, KeysWithoutAPcCodeAreLeftOut) {
-  pty.Type("€");
-  pty.Type(
-      "\x1b"
-      ",");
-  pty.Type("x");
+TEST_P(TerminalKeysTest, CharactersWithoutAPcCodeAreLeftOut) {
+  pty.Type("€x");
   EXPECT_EQ(ReadKey(), (KeyPress{'x', 0x2D}));
+}
+
+TEST_P(TerminalKeysTest, EscAtOnceFollowedByAKeyWithoutAltFormIsBothKeys) {
+  pty.Type(std::string_view("\x1b\r"));
+  EXPECT_EQ(ReadKey(), keys::kEsc);
+  EXPECT_EQ(ReadKey(), keys::kEnter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,23 +14,24 @@ bool IsEsc(TerminalInput input) {
 
 }  // namespace
 
-std::optional<KeyPress> KeyDecoder::Feed(TerminalInput input) {
-  if (!holdsEsc_) {
-    if (IsEsc(input)) {
-      holdsEsc_ = true;
-      return std::nullopt;
+std::vector<KeyPress> KeyDecoder::Feed(TerminalInput input) {
+  std::vector<KeyPress> keys;
+  const bool heldEsc = holdsEsc_;
+  holdsEsc_ = IsEsc(input);
+  if (heldEsc) {
+    if (const auto alt = WithAlt(input)) {
+      keys.push_back(*alt);
+      return keys;
     }
-    return Plain(input);
+    // A lone Esc; an Esc behind it waits in turn.
+    keys.push_back(pc_keys::kEsc);
   }
-  if (IsEsc(input)) {
-    // Esc twice in a row: the first was a lone Esc, the second waits in turn.
-    return pc_keys::kEsc;
+  if (!holdsEsc_) {
+    if (const auto key = Plain(input)) {
+      keys.push_back(*key);
+    }
   }
-  holdsEsc_ = false;
-  if (input.kind == TerminalInput::Kind::kNothingQueued) {
-    return pc_keys::kEsc;
-  }
-  return WithAlt(input);
+  return keys;
 }
 
 std::optional<KeyPress> KeyDecoder::Plain(TerminalInput input) const {
@@ -63,6 +64,9 @@ std::optional<KeyPress> KeyDecoder::Plain(TerminalInput input) const {
 }
 
 std::optional<KeyPress> KeyDecoder::WithAlt(TerminalInput input) const {
+  if (input.kind == TerminalInput::Kind::kNothingQueued || IsEsc(input)) {
+    return std::nullopt;
+  }
   if (input.kind == TerminalInput::Kind::kCharacter) {
     return pc_keys::AltKeyFor(static_cast<char32_t>(input.value));
   }

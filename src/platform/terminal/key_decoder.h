@@ -4,12 +4,16 @@
 //
 // An Esc is held until the next input says what it was: a character queued
 // at once behind it is Alt with that character (terminals send Alt-x as Esc
-// x); "nothing queued" makes it a lone Esc. The Esc timeout itself is the
+// x); "nothing queued" makes it a lone Esc. A key queued behind it that the
+// PC knows no Alt form of stays two keys, Esc and that key, so that nothing
+// typed quickly after Esc is lost (tmux holds an Esc for half a second and
+// sends it together with the next key). The Esc timeout itself is the
 // reader's: it feeds NothingQueued once no further input has arrived.
 
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -34,10 +38,10 @@ class KeyDecoder {
  public:
   explicit KeyDecoder(KeyCodeMap keyCodes) : keyCodes_(std::move(keyCodes)) {}
 
-  // The key that `input` completes, if any. Input that no PC key stands
-  // for (a character without a code page 437 code, an unknown key code,
-  // Alt with a key the PC does not report with Alt) gives nothing.
-  std::optional<KeyPress> Feed(TerminalInput input);
+  // The keys that `input` completes, in order: none, one, or an Esc and
+  // the key behind it. Input that no PC key stands for (a character without
+  // a code page 437 code, an unknown key code) gives none.
+  std::vector<KeyPress> Feed(TerminalInput input);
 
   // True while an Esc waits for the next input to decide what it was.
   bool HoldsEsc() const { return holdsEsc_; }

@@ -3,7 +3,7 @@
 namespace lw::platform {
 
 KeyPress TerminalKeyboard::ReadKey() {
-  for (;;) {
+  while (decoded_.empty()) {
     // While an Esc is held, only input already queued behind it counts.
     const bool wait = !decoder_.HoldsEsc();
     if (wait) {
@@ -13,10 +13,13 @@ KeyPress TerminalKeyboard::ReadKey() {
     if (!input || !terminal_.Fits()) {
       continue;
     }
-    if (const auto key = decoder_.Feed(*input)) {
-      return *key;
+    for (const KeyPress key : decoder_.Feed(*input)) {
+      decoded_.push_back(key);
     }
   }
+  const KeyPress key = decoded_.front();
+  decoded_.pop_front();
+  return key;
 }
 
 }  // namespace lw::platform

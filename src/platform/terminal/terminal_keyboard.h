@@ -3,6 +3,8 @@
 // the display as it stands, so the screen is always up to date when the
 // program waits; keys typed while the terminal is too small are dropped.
 
+#include <deque>
+
 #include "platform/emulated_video.h"
 #include "platform/keyboard.h"
 #include "platform/terminal/curses_terminal.h"
@@ -21,6 +23,7 @@ class TerminalKeyboard final : public Keyboard {
   CursesTerminal& terminal_;
   const EmulatedVideo& video_;
   KeyDecoder decoder_;
+  std::deque<KeyPress> decoded_;  // keys decoded but not yet read
 };
 
 }  // namespace lw::platform
