@@ -27,5 +27,10 @@ int main() {
   if (!result.failureMessage.empty()) {
     std::fprintf(stderr, "%s\n", result.failureMessage.c_str());
   }
+  if (result.inputExhausted) {
+    // The terminal stopped giving keys (it was closed) before the user quit.
+    std::fprintf(stderr, "ledgerwright: the terminal was lost\n");
+    return 1;
+  }
   return result.exitCode;
 }
