@@ -29,6 +29,28 @@ testing::AssertionResult WaitForBlankForm(PtyTerminal& terminal) {
       "the blank order form with the cursor in the day field");
 }
 
+std::optional<CellPlace> FieldHolding(CellPlace cell) {
+  std::vector<FieldPlace> fields(kHeaderFields.begin(), kHeaderFields.end());
+  for (int row = kFirstItemRow; row <= kLastItemRow; ++row) {
+    fields.push_back({row, kCatalogueColumn, 11});
+    fields.push_back({row, kQuantityColumn, 4});
+    fields.push_back({row, kDescriptionColumn, 40});
+    fields.push_back({row, kPriceColumn, 7});
+  }
+  // The %Tax field is 5 cells wide once a percentage is stored.
+  for (const FieldPlace& field :
+       {kComments, kShipping, kOtherCharges, FieldPlace{kTaxPercent.row, kTaxPercent.column, 5}}) {
+    fields.push_back(field);
+  }
+  for (const FieldPlace& field : fields) {
+    if (cell.row == field.row && cell.column >= field.column &&
+        cell.column < field.column + field.width) {
+      return CellPlace{field.row, field.column};
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<CellPlace> FieldsAfterEnter(CellPlace field) {
   const CellPlace comments{kComments.row, kComments.column};
   for (std::size_t i = 0; i < kHeaderFields.size(); ++i) {
@@ -70,7 +92,8 @@ std::vector<CellPlace> FieldsAfterEnter(CellPlace field) {
 testing::AssertionResult EnterAndWaitForTheNextField(PtyTerminal& terminal,
                                                      std::optional<CellPlace> field) {
   const ScreenSnapshot before = terminal.Screen();
-  const CellPlace here = field.value_or(CellPlace{before.CursorRow(), before.CursorColumn()});
+  const CellPlace cursor{before.CursorRow(), before.CursorColumn()};
+  const CellPlace here = field ? *field : FieldHolding(cursor).value_or(cursor);
   const std::vector<CellPlace> next = FieldsAfterEnter(here);
   terminal.Send(keys::kEnter);
   // The program may show the cursor on its way (a field blanked, a total

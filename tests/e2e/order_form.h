@@ -81,12 +81,15 @@ bool ShowsCommandPrompt(const ScreenSnapshot& screen);
 // The blank form of a fresh start, with the cursor in the day field.
 testing::AssertionResult WaitForBlankForm(PtyTerminal& terminal);
 
+// The first cell of the field of the entry sequence that holds `cell`.
+std::optional<CellPlace> FieldHolding(CellPlace cell);
+
 // The fields where Enter on the field at `field` (its first cell) may lead,
 // besides the command prompt; none where that is not a field's first cell.
 std::vector<CellPlace> FieldsAfterEnter(CellPlace field);
 
-// Presses Enter in `field` (by default the one whose first cell holds the
-// cursor) and waits until the next field, or the command prompt, waits for a key.
+// Presses Enter in `field` (by default the one that holds the cursor) and waits until the next
+// field, or the command prompt, waits for a key.
 testing::AssertionResult EnterAndWaitForTheNextField(PtyTerminal& terminal,
                                                      std::optional<CellPlace> field = {});
 

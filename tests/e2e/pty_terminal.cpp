@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ std::string ChildEnd::Describe() const {
 }
 
 PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) : workDir_(MakeWorkDir()) {
-  vterm_ = vterm_new(kRows, kColumns);
+  vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &PtyTerminal::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
@@ -75,8 +76,8 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) : workDir_(M
   const std::string directory = workDir_.string();
 
   winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kColumns;
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   child_ = forkpty(&master_, nullptr, nullptr, &size);
   if (child_ < 0) {
     throw std::system_error(errno, std::generic_category(), "forkpty");
@@ -328,6 +329,14 @@ testing::AssertionResult PtyTerminal::WaitForEnd(std::chrono::milliseconds timeo
       std::this_thread::sleep_for(5ms);  // closed terminal: wait for the child to be reaped
     }
   }
+}
+
+void PtyTerminal::Resize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the program gets SIGWINCH
 }
 
 void PtyTerminal::Signal(int signal) {

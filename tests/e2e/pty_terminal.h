@@ -28,6 +28,9 @@ struct LaunchOptions {
   // Directories searched before the system's for the programs the binary runs
   // (a fake `lp`, for one).
   std::vector<std::filesystem::path> pathFirst;
+  // The terminal's size at the start; the snapshots show its first 25 x 80 cells.
+  int rows = kRows;
+  int columns = kColumns;
 };
 
 // libvterm's key for F1 to F12.
@@ -102,6 +105,8 @@ class PtyTerminal {
   const std::optional<ChildEnd>& End() const { return end_; }
 
   void Signal(int signal);
+  // Gives the terminal a new size, as a window resized by the user.
+  void Resize(int rows, int columns);
 
  private:
   static int OnSetTermProp(VTermProp prop, VTermValue* value, void* user);

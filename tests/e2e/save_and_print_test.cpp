@@ -81,6 +81,24 @@ TEST(SaveTest, F4WritesTheFirst23RowsUnderANameFromTheDateAndSupplier) {
   EXPECT_EQ(bytes.substr(6 * 80 + 11, 1), "|");
 }
 
+TEST(SaveTest, ALetterTypedAsUtf8IsShownAndSavedAsItsCodePage437Byte) {
+  PtyTerminal terminal;
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  ASSERT_TRUE(FillHeader(terminal, {"1", "2", "", "", "", "", "", "", "", "", "Acme",
+                                    "Caf\u00e9 Stra\u00dfe", "", "", ""}));
+  ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+  EXPECT_EQ(terminal.Screen().Text(4, 9, 11), "Caf\u00e9 Stra\u00dfe");
+
+  terminal.SendKey(FunctionKey(4));
+  const fs::path saved = terminal.WorkDir() / "1-2-ACME.LWR";
+  ASSERT_TRUE(terminal.WaitUntil([&] { return FileHasSize(saved, 1842); },
+                                 "a file 1-2-ACME.LWR of 1842 bytes"))
+      << "files: " << testing::PrintToString(FileNames(terminal.WorkDir()));
+  EXPECT_EQ(ReadFile(saved).substr(3 * 80 + 8, 11),
+            "Caf\x82 Stra\xe1"
+            "e");
+}
+
 class PrintTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,67 @@
+// The program on a terminal of another size than 80 x 25.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+#include <string_view>
+
+#include "e2e/order_form.h"
+#include "e2e/pty_terminal.h"
+
+namespace lw::e2e {
+namespace {
+
+constexpr std::string_view kTooSmall =
+    "Ledgerwright needs a terminal of at least 80 columns and 25 rows";
+
+// Resizes the terminal and waits for the program to follow. A SIGWINCH that
+// lands just before the program blocks in its read is only seen with the
+// next key, so the notice is repeated, as a window being dragged repeats it.
+testing::AssertionResult ResizeAndWait(PtyTerminal& terminal,
+                                       int rows,
+                                       int columns,
+                                       const std::function<bool(const ScreenSnapshot&)>& shown,
+                                       std::string_view what) {
+  terminal.Resize(rows, columns);
+  for (int notice = 1;; ++notice) {
+    auto followed = terminal.WaitFor(shown, what, notice < 5 ? 1s : kDefaultTimeout);
+    if (followed || notice == 5) {
+      return followed;
+    }
+    terminal.Signal(SIGWINCH);
+  }
+}
+
+TEST(TerminalSizeTest, AWindowMadeTooSmallAsksForRoomAndTheFormComesBackWhenItGrows) {
+  PtyTerminal terminal;
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  terminal.Send("12");
+  ASSERT_TRUE(terminal.WaitForCursor(1, 7));
+
+  ASSERT_TRUE(ResizeAndWait(
+      terminal, 24, 80, [](const ScreenSnapshot& s) { return s.HasTextAt(1, 1, kTooSmall); },
+      "the request for a larger terminal"));
+  ASSERT_TRUE(ResizeAndWait(
+      terminal, 25, 80,
+      [](const ScreenSnapshot& s) {
+        return s.HasTextAt(1, 1, "Date 12") && s.HasTextAt(25, 1, kEntryHintsRow25) &&
+               s.CursorAt(1, 7) && s.Modes().cursorVisible;
+      },
+      "the form again, with the day typed so far"));
+  EXPECT_TRUE(terminal.Screen().AttrRunIs(1, 6, 2, kEditing));
+}
+
+TEST(TerminalSizeTest, AWiderTerminalShowsTheFormAtTheTopLeft) {
+  LaunchOptions wide;
+  wide.rows = 30;
+  wide.columns = 100;
+  PtyTerminal terminal(wide);
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  const ScreenSnapshot s = terminal.Screen();
+  EXPECT_TRUE(s.HasTextAt(6, 71, "Extension"));
+  EXPECT_TRUE(s.AttrRunIs(25, 1, 18, 63)) << s.DescribeAttrs(25);
+}
+
+}  // namespace
+}  // namespace lw::e2e
