@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -68,6 +69,35 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingSave{"FullStopInTheDay", "1.", "Acme", "Bad file name"},
                     FailingSave{"SlashInTheSupplier", "1", "A/me", "Path not found"}),
     [](const testing::TestParamInfo<FailingSave>& save) { return std::string(save.param.name); });
+
+// With standard output redirected the program still runs on its terminal,
+// but a failing save ends it at once: there is no one to hit a key.
+TEST(FailingSaveRedirectedTest, EndsWithoutWaitingForAKey) {
+  char pattern[] = "/tmp/ledgerwright-e2e-redirect-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::filesystem::path wrapper = directory / "redirected.sh";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << LEDGERWRIGHT_BINARY << "' > '"
+                         << (directory / "stdout.txt").string() << "'\n";
+  std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  {
+    PtyTerminal terminal(LaunchOptions{}, wrapper.string());
+    ASSERT_TRUE(WaitForBlankForm(terminal));
+    ASSERT_TRUE(
+        FillHeader(terminal, {"1", "03", "", "", "", "", "", "", "", "", "A*me", "", "", "", ""}));
+    ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+    terminal.SendKey(FunctionKey(4));
+    ASSERT_TRUE(terminal.WaitForEnd());
+    ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
+    EXPECT_EQ(terminal.End()->exitCode, 1);
+    EXPECT_EQ(terminal.Output().find("Hit any key"), std::string::npos);
+    const ScreenSnapshot after = terminal.Screen();
+    EXPECT_FALSE(after.Modes().alternateScreen);
+    EXPECT_TRUE(after.Modes().cursorVisible);
+    EXPECT_TRUE(after.Contains("Bad file name in module LEDGERWR at address ")) << after.Describe();
+  }
+  std::filesystem::remove_all(directory);
+}
 
 }  // namespace
 }  // namespace lw::e2e

@@ -47,7 +47,6 @@ TEST_P(QuitTest, QAndEnterAtTheCommandPromptEndsWithCodeZeroAndGivesTheTerminalB
 // What the program shows last: rows 1 to 24 blank in light grey on black.
 // Without an alternate screen it stays in view after the end.
 TEST_P(QuitTest, TheLastScreenHasRowsOneToTwentyFourBlank) {
-  GTEST_SKIP() << "until the terminal shows the screen once more before the program ends";
   PtyTerminal terminal(WithTerm(GetParam().term));
   ASSERT_NO_FATAL_FAILURE(Quit(terminal));
   const ScreenSnapshot last =
@@ -58,6 +57,22 @@ TEST_P(QuitTest, TheLastScreenHasRowsOneToTwentyFourBlank) {
     EXPECT_EQ(last.RowText(row), std::string(80, ' ')) << "row " << row << "\n" << last.Describe();
     EXPECT_TRUE(last.AttrRunIs(row, 1, 80, 7)) << last.DescribeAttrs(row);
   }
+}
+
+// Without an alternate screen the last screen stays in view: row 25 keeps
+// the command layout and the prompt's marks.
+TEST(QuitWithoutAlternateScreenTest, RowTwentyFiveStaysInViewAfterTheEnd) {
+  GTEST_SKIP() << "until the end leaves the bottom row as it was (curses clears it in endwin)";
+  PtyTerminal terminal(WithTerm("linux"));
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+  terminal.Send("q");
+  ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
+  terminal.Send(keys::kEnter);
+  ASSERT_TRUE(terminal.WaitForEnd());
+  const ScreenSnapshot s = terminal.Screen();
+  EXPECT_TRUE(s.HasTextAt(25, 1, kCommandHintsRow25)) << s.Describe();
+  EXPECT_TRUE(s.HasTextAt(25, 74, "═►Q◄═")) << s.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, QuitTest, AllTerminalTypes(), TerminalTestName);
@@ -84,6 +99,17 @@ TEST(TerminationTest, SigtermGivesTheTerminalBackAsItWasFound) {
   EXPECT_TRUE(s.Modes().cursorVisible);
   EXPECT_EQ(s.Modes().cursorShape, terminal.InitialModes().cursorShape);
   EXPECT_EQ(s.Modes().cursorBlink, terminal.InitialModes().cursorBlink);
+}
+
+TEST(UnknownTerminalTest, EndsWithAMessageAndLeavesTheTerminalAsFound) {
+  PtyTerminal terminal(WithTerm("no-such-terminal"));
+  ASSERT_TRUE(terminal.WaitForEnd());
+  ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
+  EXPECT_NE(terminal.End()->exitCode, 0);
+  const ScreenSnapshot s = terminal.Screen();
+  EXPECT_TRUE(s.Contains("no-such-terminal")) << s.Describe();
+  EXPECT_EQ(s.Modes(), terminal.InitialModes());
+  EXPECT_EQ(terminal.Output().find("\x1b[?1049h"), std::string::npos);
 }
 
 }  // namespace

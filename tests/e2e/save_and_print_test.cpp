@@ -167,7 +167,6 @@ TEST_F(PrintTest, PAndEnterPrints25LinesOf80CharactersWithBlankHintRows) {
 }
 
 TEST_F(PrintTest, RowsTwentyFourAndTwentyFiveAreBlankAndBlackWhileThePrinterWorks) {
-  GTEST_SKIP() << "until the terminal shows the screen before a printout";
   PtyTerminal terminal(WithFakeLp());
   ASSERT_TRUE(EnterAcmeOrder(terminal));
 
