@@ -11,6 +11,7 @@
 
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/temporary_directory.h"
 
 namespace lw::e2e {
 namespace {
@@ -73,30 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
 // With standard output redirected the program still runs on its terminal,
 // but a failing save ends it at once: there is no one to hit a key.
 TEST(FailingSaveRedirectedTest, EndsWithoutWaitingForAKey) {
-  char pattern[] = "/tmp/ledgerwright-e2e-redirect-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path directory = pattern;
+  const TemporaryDirectory outside("redirect");
+  const std::filesystem::path& directory = outside.path();
   const std::filesystem::path wrapper = directory / "redirected.sh";
   std::ofstream(wrapper) << "#!/bin/sh\nexec '" << LEDGERWRIGHT_BINARY << "' > '"
                          << (directory / "stdout.txt").string() << "'\n";
   std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
-  {
-    PtyTerminal terminal(LaunchOptions{}, wrapper.string());
-    ASSERT_TRUE(WaitForBlankForm(terminal));
-    ASSERT_TRUE(
-        FillHeader(terminal, {"1", "03", "", "", "", "", "", "", "", "", "A*me", "", "", "", ""}));
-    ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
-    terminal.SendKey(FunctionKey(4));
-    ASSERT_TRUE(terminal.WaitForEnd());
-    ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
-    EXPECT_EQ(terminal.End()->exitCode, 1);
-    EXPECT_EQ(terminal.Output().find("Hit any key"), std::string::npos);
-    const ScreenSnapshot after = terminal.Screen();
-    EXPECT_FALSE(after.Modes().alternateScreen);
-    EXPECT_TRUE(after.Modes().cursorVisible);
-    EXPECT_TRUE(after.Contains("Bad file name in module LEDGERWR at address ")) << after.Describe();
-  }
-  std::filesystem::remove_all(directory);
+  PtyTerminal terminal(LaunchOptions{}, wrapper.string());
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  ASSERT_TRUE(
+      FillHeader(terminal, {"1", "03", "", "", "", "", "", "", "", "", "A*me", "", "", "", ""}));
+  ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+  terminal.SendKey(FunctionKey(4));
+  ASSERT_TRUE(terminal.WaitForEnd());
+  ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
+  EXPECT_EQ(terminal.End()->exitCode, 1);
+  EXPECT_EQ(terminal.Output().find("Hit any key"), std::string::npos);
+  const ScreenSnapshot after = terminal.Screen();
+  EXPECT_FALSE(after.Modes().alternateScreen);
+  EXPECT_TRUE(after.Modes().cursorVisible);
+  EXPECT_TRUE(after.Contains("Bad file name in module LEDGERWR at address ")) << after.Describe();
 }
 
 }  // namespace

@@ -28,14 +28,6 @@ constexpr std::array<std::string_view, 3> kLeaveAlternate = {"\x1b[?1049l", "\x1
 // Longer than any Esc timeout a terminal program sets for a lone Esc.
 constexpr std::chrono::milliseconds kEscapeSettle = 150ms;
 
-std::filesystem::path MakeWorkDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ledgerwright-e2e-XXXXXX");
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  return pattern;
-}
-
 int MillisecondsLeft(Clock::time_point deadline, std::chrono::milliseconds most) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::clamp(left, 0ms, most).count());
@@ -48,7 +40,7 @@ std::string ChildEnd::Describe() const {
                 : "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
 
-PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) : workDir_(MakeWorkDir()) {
+PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) {
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &PtyTerminal::OnOutput, this);
@@ -66,14 +58,14 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) : workDir_(M
   }
   path += "/usr/local/bin:/usr/bin:/bin";
   std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                          "PATH=" + path, "HOME=" + workDir_.string()};
+                                          "PATH=" + path, "HOME=" + WorkDir().string()};
   std::vector<char*> envp;
   for (auto& entry : environment) {
     envp.push_back(entry.data());
   }
   envp.push_back(nullptr);
   std::array<char*, 2> argv = {binary.data(), nullptr};
-  const std::string directory = workDir_.string();
+  const std::string directory = WorkDir().string();
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -100,8 +92,6 @@ PtyTerminal::~PtyTerminal() {
   }
   close(master_);
   vterm_free(vterm_);
-  std::error_code ignored;
-  std::filesystem::remove_all(workDir_, ignored);
 }
 
 int PtyTerminal::OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {

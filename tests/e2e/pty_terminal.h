@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/screen_snapshot.h"
+#include "e2e/temporary_directory.h"
 
 namespace lw::e2e {
 
@@ -61,7 +62,7 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   // The program's working directory; removed with the terminal.
-  const std::filesystem::path& WorkDir() const { return workDir_; }
+  const std::filesystem::path& WorkDir() const { return workDir_.path(); }
 
   // Keys as raw bytes, as the terminal sends them.
   void Send(std::string_view bytes);
@@ -118,7 +119,7 @@ class PtyTerminal {
   void ReapChild();
   std::string Failure(std::string_view what) const;
 
-  std::filesystem::path workDir_;
+  TemporaryDirectory workDir_{"run"};
   int master_ = -1;
   pid_t child_ = -1;
   std::optional<ChildEnd> end_;

@@ -10,27 +10,21 @@
 #include <fstream>
 
 #include "e2e/screen_snapshot.h"
+#include "e2e/temporary_directory.h"
 
 namespace lw::e2e {
 namespace {
 
 class PtyTerminalTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ledgerwright-e2e-harness-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   std::string Script(const std::string& body) {
-    const auto path = directory_ / "program.sh";
+    const auto path = directory_.path() / "program.sh";
     std::ofstream(path) << "#!/bin/sh\n" << body;
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path.string();
   }
 
-  std::filesystem::path directory_;
+  TemporaryDirectory directory_{"harness"};
 };
 
 TEST_F(PtyTerminalTest, ReadsColoursKeysModesAndTheExit) {

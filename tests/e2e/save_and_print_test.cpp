@@ -11,6 +11,7 @@
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/temporary_directory.h"
 
 namespace lw::e2e {
 namespace {
@@ -102,9 +103,6 @@ TEST(SaveTest, ALetterTypedAsUtf8IsShownAndSavedAsItsCodePage437Byte) {
 class PrintTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ledgerwright-e2e-lp-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    spool_ = pattern;
     fs::create_directory(spool_ / "bin");
     // Takes the job like the spooler, then waits to be let go, so that the
     // screen can be seen while the printer works.
@@ -122,7 +120,6 @@ class PrintTest : public testing::Test {
   }
   void TearDown() override {
     std::ofstream(Release()).put('\n');  // a job still waiting goes
-    fs::remove_all(spool_);
   }
 
   LaunchOptions WithFakeLp() const {
@@ -133,7 +130,8 @@ class PrintTest : public testing::Test {
   fs::path Job() const { return spool_ / "job"; }
   fs::path Release() const { return spool_ / "release"; }
 
-  fs::path spool_;
+  TemporaryDirectory spoolDirectory_{"lp"};
+  const fs::path& spool_ = spoolDirectory_.path();
 };
 
 TEST_F(PrintTest, PAndEnterPrints25LinesOf80CharactersWithBlankHintRows) {
