@@ -143,5 +143,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Control keys reach the form as keys: none of them interrupts, suspends
+// or freezes the program, as they would on a terminal in its usual mode.
+struct ControlKeyCase {
+  const char* name;
+  const char* key;
+  const char* dayAfterTyping2;  // "1" typed, the control key, then "2"
+  int attr;                     // of the day's cells: continued (27) or begun again (112)
+  friend void PrintTo(const ControlKeyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ControlKeysTest : public testing::TestWithParam<ControlKeyCase> {};
+
+TEST_P(ControlKeysTest, ReachTheDayFieldAsKeys) {
+  PtyTerminal terminal;
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  terminal.Send("1");
+  ASSERT_TRUE(terminal.WaitForCursor(1, 7));
+  terminal.Send(GetParam().key);
+  terminal.Send("2");
+  ASSERT_TRUE(terminal.WaitFor(
+      [&](const ScreenSnapshot& s) {
+        return s.HasTextAt(1, 6, GetParam().dayAfterTyping2) && s.CursorAt(1, 7) &&
+               s.AttrRunIs(1, 6, 2, GetParam().attr);
+      },
+      std::string("the day showing \"") + GetParam().dayAfterTyping2 + "\" in attribute " +
+          std::to_string(GetParam().attr)));
+  EXPECT_FALSE(terminal.End().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys,
+    ControlKeysTest,
+    testing::Values(ControlKeyCase{"CtrlAContinuesWhereItStopped", "\x01", "12", kHeaderShown},
+                    ControlKeyCase{"CtrlBContinuesAtTheFirstCell", "\x02", "2 ", kHeaderShown},
+                    ControlKeyCase{"CtrlC", "\x03", "2 ", kEditing},
+                    ControlKeyCase{"CtrlZ", "\x1a", "2 ", kEditing},
+                    ControlKeyCase{"CtrlBackslash", "\x1c", "2 ", kEditing},
+                    ControlKeyCase{"CtrlS", "\x13", "2 ", kEditing},
+                    ControlKeyCase{"CtrlQ", "\x11", "2 ", kEditing},
+                    ControlKeyCase{"CtrlO", "\x0f", "2 ", kEditing},
+                    ControlKeyCase{"CtrlV", "\x16", "2 ", kEditing}),
+    [](const testing::TestParamInfo<ControlKeyCase>& c) { return std::string(c.param.name); });
+
 }  // namespace
 }  // namespace lw::e2e
