@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/setup.sh [tests]
+# Usage: scripts/setup.sh [run|tests]
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)
-if [[ "${1:-}" == tests ]]; then
-  packages+=(libgtest-dev libvterm-dev)
-fi
+case "${1:-}" in
+  run) packages+=(cups-client) ;;  # lp, through which the form is printed
+  tests) packages+=(libgtest-dev libvterm-dev) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
