@@ -60,9 +60,9 @@ TEST_P(QuitTest, TheLastScreenHasRowsOneToTwentyFourBlank) {
 }
 
 // Without an alternate screen the last screen stays in view: row 25 keeps
-// the command layout and the prompt's marks.
+// the command layout and the prompt's marks, and the cursor is back where
+// the program left it, at the top left, visible.
 TEST(QuitWithoutAlternateScreenTest, RowTwentyFiveStaysInViewAfterTheEnd) {
-  GTEST_SKIP() << "until the end leaves the bottom row as it was (curses clears it in endwin)";
   PtyTerminal terminal(WithTerm("linux"));
   ASSERT_TRUE(WaitForBlankForm(terminal));
   ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
@@ -73,6 +73,8 @@ TEST(QuitWithoutAlternateScreenTest, RowTwentyFiveStaysInViewAfterTheEnd) {
   const ScreenSnapshot s = terminal.Screen();
   EXPECT_TRUE(s.HasTextAt(25, 1, kCommandHintsRow25)) << s.Describe();
   EXPECT_TRUE(s.HasTextAt(25, 74, "═►Q◄═")) << s.Describe();
+  EXPECT_TRUE(s.CursorAt(1, 1)) << s.Describe();
+  EXPECT_TRUE(s.Modes().cursorVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, QuitTest, AllTerminalTypes(), TerminalTestName);

@@ -193,6 +193,31 @@ TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
   EXPECT_NE(output.find("\x1b[?1l", output.rfind("\x1b[?1h")), std::string::npos);  // keypad off
 }
 
+// The Linux console has no alternate screen: what the program showed last
+// stays in view, the bottom row included, in the terminal's own colours from
+// then on, with the cursor where the program left it.
+TEST_F(TerminalScreenTest, WithoutAnAlternateScreenTheLastScreenStaysAsDrawn) {
+  testing::PseudoTerminal pty;
+  const termios before = pty.Modes();
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+  Put(video, 25, 1, 'Z', 0x4E);  // yellow on red
+  video.SetCursorPosition(0, {0, 0});
+  video.SetCursorShape(0x20, 0);  // hidden, as at the program's end
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("Z"));
+  terminal.Restore();
+  EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[39;49m\x1b[1;1H"));  // colours reset, cursor at the top left
+  const std::string output = pty.Output();
+  const std::string tail = output.substr(output.find('Z'));
+  for (const char* erase : {"\x1b[K", "\x1b[2K", "\x1b[J", "\x1b[2J", "\x1b[H\x1b[J"}) {
+    EXPECT_EQ(tail.find(erase), std::string::npos) << erase + 1;
+  }
+  EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);            // cursor visible
+  EXPECT_GT(output.rfind("\x1b[39;49m"), output.rfind("\x1b[4"));  // after the last background
+}
+
 // How a child that has taken the terminal ends.
 enum class Ending { kSignal, kTerminate };
 struct EndingCase {

@@ -137,6 +137,7 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
     styleTemplate_ = kLiteralCursorStyle;
   }
   xtermMetaMode_ = name.starts_with("xterm");
+  keepsLastScreen_ = Capability("smcup").value_or("").empty();
   if (xtermMetaMode_) {
     SendBytes(std::string(kXtermMetaSendsEscape));
   }
@@ -257,15 +258,16 @@ void CursesTerminal::DrawCells(const EmulatedVideo& video) {
 
 void CursesTerminal::ShowCursor(const EmulatedVideo& video) {
   const CursorLook look = CursorLookFor(video.CursorStartLine());
+  const CursorPosition cursor = video.VisibleCursor();
+  cursorPlace_ = {static_cast<std::uint8_t>(std::min<int>(cursor.row, kScreenRows - 1)),
+                  static_cast<std::uint8_t>(std::min<int>(cursor.column, kScreenColumns - 1))};
   if (look == CursorLook::kHidden) {
     curs_set(0);
   } else {
     const bool veryVisible =
         shapeControl_ == ShapeControl::kVeryVisible && look == CursorLook::kBlock;
     curs_set(veryVisible ? 2 : 1);
-    const CursorPosition cursor = video.VisibleCursor();
-    move(std::min<int>(cursor.row, kScreenRows - 1),
-         std::min<int>(cursor.column, kScreenColumns - 1));
+    move(cursorPlace_.row, cursorPlace_.column);
   }
   refresh();
   // After refresh(), which has sent all of ncurses's own output.
@@ -333,7 +335,20 @@ void CursesTerminal::Restore() {
   SendBytes(bytes);
   curs_set(1);
   keypad(stdscr, FALSE);  // keypad transmit mode off
+  std::string afterEnd;
+  if (keepsLastScreen_) {
+    // endwin() blanks the bottom row in the terminal's own colours when the
+    // screen was drawn in colours of its own choosing; with the terminal's
+    // colours taken as the screen's it leaves the row as the program drew it.
+    // The colours then go back to the terminal's here, and the cursor to
+    // where the program left it (endwin() leaves it on the bottom row).
+    assume_default_colors(-1, -1);
+    afterEnd =
+        Capability("sgr0").value_or("") + Capability("op").value_or("") +
+        tiparm(Capability("cup").value_or("").c_str(), cursorPlace_.row, cursorPlace_.column);
+  }
   endwin();
+  SendBytes(afterEnd);
   guard_.Release();  // the terminal modes exactly as found, and the signal actions
   delscreen(screen_);
   screen_ = nullptr;

@@ -80,6 +80,9 @@ class CursesTerminal {
   std::string styleTemplate_;  // Ss, with %p1%d for the parameter
   std::optional<CursorLook> shapeSent_;
   bool xtermMetaMode_ = false;  // the xterm Alt mode (1036) was set and is to be put back
+  // Without an alternate screen the last screen stays in view after the end.
+  bool keepsLastScreen_ = false;
+  CursorPosition cursorPlace_{};  // where the display's cursor was last shown, hidden or not
 
   bool fits_ = true;
   bool redrawAll_ = true;
