@@ -24,18 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Work>
-std::string FailureText(Work work) {
-  try {
-    work();
-  } catch (const FileFailure& failure) {
-    return failure.errorText;
-  }
-  return "no failure";
-}
-
-const std::string kImage(1842, 'n');
-const std::string kRecords = std::string(1373, 'a') + std::string(1373, 'b');
+using testing::FailureText;
+using testing::kImage;
+using testing::kRecords;
 
 void AppendRecord(DosFileSystem& files) {
   const auto file = files.OpenRecordFile("records.ldb");

@@ -22,18 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Contents = std::map<std::string, std::string>;
 
-template <typename Work>
-std::string FailureText(Work work) {
-  try {
-    work();
-  } catch (const FileFailure& failure) {
-    return failure.errorText;
-  }
-  return "no failure";
-}
-
-const std::string kImage(1842, 'n');
-const std::string kRecords = std::string(1373, 'a') + std::string(1373, 'b');
+using testing::FailureText;
+using testing::kImage;
+using testing::kRecords;
 
 class LinuxFilesTest : public ::testing::Test {
  protected:

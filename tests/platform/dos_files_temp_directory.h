@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "platform/program_end.h"
+
 namespace lw::platform::testing {
 
 class TempDirectory {
@@ -50,5 +52,20 @@ class TempDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// The text of the failure that `work` ends with, or "no failure".
+template <typename Work>
+std::string FailureText(Work work) {
+  try {
+    work();
+  } catch (const FileFailure& failure) {
+    return failure.errorText;
+  }
+  return "no failure";
+}
+
+// An order text image, and a record file of two records.
+inline const std::string kImage(1842, 'n');
+inline const std::string kRecords = std::string(1373, 'a') + std::string(1373, 'b');
 
 }  // namespace lw::platform::testing
