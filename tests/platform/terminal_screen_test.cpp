@@ -15,6 +15,7 @@
 #include "platform/dos_file_system.h"
 #include "platform/emulated_video.h"
 #include "platform/printer_port.h"
+#include "platform/program_end.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/open_terminal_pc.h"
@@ -168,6 +169,62 @@ TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
   enlarge.join();
   EXPECT_EQ(key.charCode, 'b');
   EXPECT_TRUE(pty.WaitForOutput("F"));
+}
+
+// A change of size whose signal never arrives (it landed just before the
+// wait began) is still followed while the program waits for a key.
+TEST_F(TerminalScreenTest, ASizeChangeIsFollowedWithoutItsSignal) {
+  testing::PseudoTerminal pty(20, 70);
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminalKeyboard keyboard(terminal, video);
+  Put(video, 1, 1, 'F', 0x07);
+  const pthread_t reader = pthread_self();
+  bool followed = false;
+  std::thread enlarge([&] {
+    EXPECT_TRUE(pty.WaitForOutput(kTooSmallMessage));
+    pty.Resize(25, 80);  // this process is not the terminal's: no SIGWINCH comes
+    followed = pty.WaitForOutput("F");
+    if (!followed) {
+      pthread_kill(reader, SIGWINCH);  // so that the test fails instead of hanging
+      pty.WaitForOutput("F");
+    }
+    pty.Type("b");
+  });
+  const KeyPress key = keyboard.ReadKey();
+  enlarge.join();
+  EXPECT_TRUE(followed);
+  EXPECT_EQ(key.charCode, 'b');
+}
+
+// A terminal that hangs up while the program waits for a key ends the wait.
+TEST_F(TerminalScreenTest, ATerminalThatHangsUpEndsTheWaitForAKey) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);  // a wait that never ends fails by SIGALRM
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+      ::_exit(2);
+    }
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    const winsize size{25, 80, 0, 0};
+    ::ioctl(master, TIOCSWINSZ, &size);
+    EmulatedVideo video;
+    CursesTerminal terminal(slave, slave, "xterm-256color");
+    TerminalKeyboard keyboard(terminal, video);
+    ::close(master);
+    try {
+      keyboard.ReadKey();
+    } catch (const InputExhausted&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {

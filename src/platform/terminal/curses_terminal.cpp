@@ -6,6 +6,8 @@
 #endif
 #include <langinfo.h>
 #include <ncurses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>  // a macro for every capability name (columns, pairs): no name here may be one
 #include <unistd.h>
 
@@ -29,6 +31,10 @@ constexpr int kScreenColumns = 80;
 // Long enough for the rest of an escape sequence to arrive, short enough
 // that a lone Esc is taken within 50 ms.
 constexpr int kEscDelayMs = 25;
+// How often a wait for input looks at the terminal's size: a change whose
+// signal lands just before the wait blocks would otherwise be seen only with
+// the next key. Input ends the wait at once, whatever the period.
+constexpr int kSizeCheckMs = 200;
 
 // xterm: Alt sends Esc before the key (metaSendsEscape), saved first and
 // put back at the end.
@@ -282,10 +288,9 @@ std::optional<TerminalInput> CursesTerminal::Read(bool wait) {
   if (restored_) {
     throw InputExhausted{};  // the terminal is no longer ours to read
   }
-  timeout(wait ? -1 : 0);
+  timeout(wait ? kSizeCheckMs : 0);
   for (;;) {
     wint_t character = 0;
-    errno = 0;
     const int result = get_wch(&character);
     if (result == KEY_CODE_YES) {
       if (character == KEY_RESIZE) {
@@ -300,10 +305,26 @@ std::optional<TerminalInput> CursesTerminal::Read(bool wait) {
     if (!wait) {
       return TerminalInput::NothingQueued();
     }
-    if (errno != EINTR) {
-      throw InputExhausted{};  // the terminal has gone
+    // Nothing came: the period ended, a signal came, or the terminal has gone.
+    pollfd input{inputFd_, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      throw InputExhausted{};
+    }
+    if (FollowSizeChange()) {
+      return std::nullopt;
     }
   }
+}
+
+bool CursesTerminal::FollowSizeChange() {
+  winsize size{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0 ||
+      !is_term_resized(size.ws_row, size.ws_col)) {
+    return false;
+  }
+  resizeterm(size.ws_row, size.ws_col);
+  CheckSize();
+  return true;
 }
 
 void CursesTerminal::SendBytes(const std::string& bytes) const {

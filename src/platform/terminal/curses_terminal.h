@@ -57,6 +57,9 @@ class CursesTerminal {
   void ChooseGlyphs();
   void PrepareRestoreBytes();
   void CheckSize();
+  // Takes a change of the terminal's size that no signal has announced; true
+  // when there was one.
+  bool FollowSizeChange();
   void DrawCells(const EmulatedVideo& video);
   void ShowCursor(const EmulatedVideo& video);
   void SendBytes(const std::string& bytes) const;
