@@ -58,11 +58,12 @@ class PseudoTerminal {
     std::lock_guard lock(mutex_);
     return output_;
   }
-  // Waits until the output holds `text`; false after two seconds.
-  bool WaitForOutput(std::string_view text) {
+  // Waits until the output holds `text` (at `from` or later); false after
+  // two seconds.
+  bool WaitForOutput(std::string_view text, std::size_t from = 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (Output().find(text) != std::string::npos) {
+      if (Output().find(text, from) != std::string::npos) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -131,9 +131,45 @@ TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
   video.SetCursorShape(0, 7);
   terminal.Show(video);
   EXPECT_TRUE(pty.WaitForOutput("\x1b[2 q"));  // block for insert
+  const std::size_t blockShown = pty.Output().rfind("\x1b[2 q");
   video.SetCursorShape(0x20, 0);
   terminal.Show(video);
-  EXPECT_TRUE(pty.WaitForOutput("\x1b[?25l"));
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?25l", blockShown));
+}
+
+// While the cells change the cursor is out of sight: hidden before the first
+// changed cell, shown again once it stands at its place. A move alone
+// leaves it in view.
+TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  video.SetCursorPosition(0, {0, 5});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
+
+  const std::size_t before = pty.Output().size();
+  Put(video, 3, 3, 'Q', 0x07);
+  Put(video, 20, 70, 'W', 0x07);
+  video.SetCursorPosition(0, {9, 19});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h", before));
+  std::string output = pty.Output();
+  const std::size_t hidden = output.find("\x1b[?25l", before);
+  const std::size_t shown = output.find("\x1b[?25h", before);
+  const std::size_t placed = output.find("\x1b[10;20H", before);
+  ASSERT_NE(hidden, std::string::npos);
+  ASSERT_NE(placed, std::string::npos);
+  EXPECT_LT(hidden, output.find('Q', before));
+  EXPECT_LT(output.find('W', before), placed);
+  EXPECT_LT(placed, shown);
+
+  const std::size_t moved = output.size();
+  video.SetCursorPosition(0, {11, 29});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[12;30H", moved));
+  output = pty.Output();
+  EXPECT_EQ(output.find("\x1b[?25l", moved), std::string::npos);
 }
 
 TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {

@@ -228,15 +228,21 @@ void CursesTerminal::Show(const EmulatedVideo& video) {
   if (redrawAll_) {
     erase();  // the room beyond 80 x 25 stays blank
   }
-  DrawCells(video);
-  ShowCursor(video);
+  const bool cellsChange = DrawCells(video) || redrawAll_;
+  ShowCursor(video, cellsChange);
   redrawAll_ = false;
   changesShown_ = video.ChangeCount();
 }
 
-void CursesTerminal::DrawCells(const EmulatedVideo& video) {
+bool CursesTerminal::DrawCells(const EmulatedVideo& video) {
+  bool changed = false;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
+      const auto shown =
+          static_cast<std::uint16_t>(video.CharAt(row, column) | video.AttrAt(row, column) << 8);
+      std::uint16_t& before = cellsShown_[(row - 1) * kScreenColumns + (column - 1)];
+      changed = changed || before != shown;
+      before = shown;
       const CellStyle style = StyleForAttr(video.AttrAt(row, column), depth_);
       attr_t attrs = A_NORMAL;
       if ((style.flags & kStyleBold) != 0) {
@@ -260,28 +266,34 @@ void CursesTerminal::DrawCells(const EmulatedVideo& video) {
       mvadd_wch(row - 1, column - 1, &cell);  // the last cell reports ERR, yet is drawn
     }
   }
+  return changed;
 }
 
-void CursesTerminal::ShowCursor(const EmulatedVideo& video) {
+void CursesTerminal::ShowCursor(const EmulatedVideo& video, bool cellsChange) {
   const CursorLook look = CursorLookFor(video.CursorStartLine());
   const CursorPosition cursor = video.VisibleCursor();
   cursorPlace_ = {static_cast<std::uint8_t>(std::min<int>(cursor.row, kScreenRows - 1)),
                   static_cast<std::uint8_t>(std::min<int>(cursor.column, kScreenColumns - 1))};
-  if (look == CursorLook::kHidden) {
+  // Out of sight while the cells change, so that the cursor is not seen
+  // running through them; a move alone leaves it in view.
+  if (look == CursorLook::kHidden || cellsChange) {
     curs_set(0);
-  } else {
-    const bool veryVisible =
-        shapeControl_ == ShapeControl::kVeryVisible && look == CursorLook::kBlock;
-    curs_set(veryVisible ? 2 : 1);
+  }
+  if (look != CursorLook::kHidden) {
     move(cursorPlace_.row, cursorPlace_.column);
   }
   refresh();
+  if (look == CursorLook::kHidden) {
+    return;
+  }
   // After refresh(), which has sent all of ncurses's own output.
-  if (look != CursorLook::kHidden && shapeControl_ == ShapeControl::kStyleSequence &&
-      shapeSent_ != look) {
+  if (shapeControl_ == ShapeControl::kStyleSequence && shapeSent_ != look) {
     SendBytes(StyleSequence(styleTemplate_, CursorStyleParameter(look)));
     shapeSent_ = look;
   }
+  const bool veryVisible =
+      shapeControl_ == ShapeControl::kVeryVisible && look == CursorLook::kBlock;
+  curs_set(veryVisible ? 2 : 1);
 }
 
 std::optional<TerminalInput> CursesTerminal::Read(bool wait) {

@@ -60,8 +60,9 @@ class CursesTerminal {
   // Takes a change of the terminal's size that no signal has announced; true
   // when there was one.
   bool FollowSizeChange();
-  void DrawCells(const EmulatedVideo& video);
-  void ShowCursor(const EmulatedVideo& video);
+  // True when a cell differs from the one drawn last.
+  bool DrawCells(const EmulatedVideo& video);
+  void ShowCursor(const EmulatedVideo& video, bool cellsChange);
   void SendBytes(const std::string& bytes) const;
 
   int inputFd_;
@@ -90,6 +91,8 @@ class CursesTerminal {
   bool fits_ = true;
   bool redrawAll_ = true;
   std::uint64_t changesShown_ = 0;
+  // The character and attribute of each cell as last drawn.
+  std::array<std::uint16_t, 80 * 25> cellsShown_{};
 };
 
 }  // namespace lw::platform
