@@ -1,7 +1,6 @@
 // The program on a terminal of another size than 80 x 25.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <functional>
 #include <string_view>
@@ -15,22 +14,16 @@ namespace {
 constexpr std::string_view kTooSmall =
     "Ledgerwright needs a terminal of at least 80 columns and 25 rows";
 
-// Resizes the terminal and waits for the program to follow. A SIGWINCH that
-// lands just before the program blocks in its read is only seen with the
-// next key, so the notice is repeated, as a window being dragged repeats it.
+// Resizes the terminal and waits for the program to follow. The program also
+// checks the size while it waits for a key, so one notice is enough even when
+// the signal lands just before it blocks.
 testing::AssertionResult ResizeAndWait(PtyTerminal& terminal,
                                        int rows,
                                        int columns,
                                        const std::function<bool(const ScreenSnapshot&)>& shown,
                                        std::string_view what) {
   terminal.Resize(rows, columns);
-  for (int notice = 1;; ++notice) {
-    auto followed = terminal.WaitFor(shown, what, notice < 5 ? 1s : kDefaultTimeout);
-    if (followed || notice == 5) {
-      return followed;
-    }
-    terminal.Signal(SIGWINCH);
-  }
+  return terminal.WaitFor(shown, what);
 }
 
 TEST(TerminalSizeTest, AWindowMadeTooSmallAsksForRoomAndTheFormComesBackWhenItGrows) {
