@@ -28,17 +28,6 @@ using testing::FailureText;
 using testing::kImage;
 using testing::kRecords;
 
-void AppendRecord(DosFileSystem& files) {
-  const auto file = files.OpenRecordFile("records.ldb");
-  std::vector<std::uint8_t> buffer(1373);
-  const std::uint64_t length = file->Length();
-  for (std::uint64_t offset = 0; offset < length; offset += 1373) {
-    file->Read(offset, buffer);
-  }
-  file->Write(length, std::vector<std::uint8_t>(1373, 'n'));
-  file->Close();
-}
-
 // A tmpfs of its own; the test is skipped where mounting is not permitted.
 class SmallDiscTest : public ::testing::Test {
  protected:
@@ -75,7 +64,7 @@ TEST_F(SmallDiscTest, FullDiscIsDiskFullAndKeepsTheEarlierFiles) {
   const auto before = directory.Contents();
   EXPECT_EQ(FailureText([&] { files.ReplaceFile("-503Acme.lwr", kImage); }), "Disk full");
   EXPECT_EQ(FailureText([&] { files.ReplaceFile("NEW.LWR", kImage); }), "Disk full");
-  EXPECT_EQ(FailureText([&] { AppendRecord(files); }), "Disk full");
+  EXPECT_EQ(FailureText([&] { testing::SearchAndAppendRecord(files); }), "Disk full");
   EXPECT_EQ(directory.Contents(), before);
 }
 
@@ -88,7 +77,7 @@ TEST_F(SmallDiscTest, DirectoryThatTakesNoFurtherEntryIsTooManyFiles) {
   }
   const auto before = directory.Contents();
   EXPECT_EQ(FailureText([&] { files.ReplaceFile("-503Acme.lwr", kImage); }), "Too many files");
-  EXPECT_EQ(FailureText([&] { AppendRecord(files); }), "Too many files");
+  EXPECT_EQ(FailureText([&] { testing::SearchAndAppendRecord(files); }), "Too many files");
   EXPECT_EQ(directory.Contents(), before);
 }
 
@@ -103,7 +92,7 @@ TEST_F(SmallDiscTest, WriteProtectedDiscIsPermissionDenied) {
   EXPECT_EQ(FailureText([&] { files.ReplaceFile("-503Acme.lwr", kImage); }), "Permission denied");
   EXPECT_EQ(FailureText([&] { files.ReplaceFile("NEW.LWR", kImage); }), "Permission denied");
   // The record file is still opened for reading and searched; the write is refused.
-  EXPECT_EQ(FailureText([&] { AppendRecord(files); }), "Permission denied");
+  EXPECT_EQ(FailureText([&] { testing::SearchAndAppendRecord(files); }), "Permission denied");
   EXPECT_EQ(directory.Read("RECORDS.LDB"), kRecords);
 }
 
@@ -121,7 +110,8 @@ TEST(FileSizeLimitTest, WritePastTheLimitIsDiskFull) {
     const bool saveFull = FailureText([&] {
                             files.ReplaceFile("-503Acme.lwr", std::string(3001, 'n'));
                           }) == "Disk full";
-    const bool storeFull = FailureText([&] { AppendRecord(files); }) == "Disk full";
+    const bool storeFull =
+        FailureText([&] { testing::SearchAndAppendRecord(files); }) == "Disk full";
     ::_exit(saveFull && storeFull ? 0 : 1);
   }
   int status = 0;

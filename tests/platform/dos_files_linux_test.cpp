@@ -30,16 +30,7 @@ class LinuxFilesTest : public ::testing::Test {
  protected:
   void Save(const std::string& name = "-503Acme.lwr") { files.ReplaceFile(name, kImage); }
   // A store that searches the whole file and appends.
-  void Store() {
-    const auto file = files.OpenRecordFile("records.ldb");
-    std::vector<std::uint8_t> buffer(1373);
-    const std::uint64_t length = file->Length();
-    for (std::uint64_t offset = 0; offset < length; offset += 1373) {
-      file->Read(offset, buffer);
-    }
-    file->Write(length, std::vector<std::uint8_t>(1373, 'n'));
-    file->Close();
-  }
+  void Store() { testing::SearchAndAppendRecord(files); }
   testing::TempDirectory directory;
   LinuxDosFileSystem files{directory.string()};
 };

@@ -10,6 +10,10 @@
 #include <map>
 #include <string>
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/dos_file_system.h"
 #include "platform/program_end.h"
 
 namespace lw::platform::testing {
@@ -67,5 +71,17 @@ std::string FailureText(Work work) {
 // An order text image, and a record file of two records.
 inline const std::string kImage(1842, 'n');
 inline const std::string kRecords = std::string(1373, 'a') + std::string(1373, 'b');
+
+// A store as the record file sees it: the whole file searched, then a record appended.
+inline void SearchAndAppendRecord(DosFileSystem& files) {
+  const auto file = files.OpenRecordFile("records.ldb");
+  std::vector<std::uint8_t> buffer(1373);
+  const std::uint64_t length = file->Length();
+  for (std::uint64_t offset = 0; offset < length; offset += 1373) {
+    file->Read(offset, buffer);
+  }
+  file->Write(length, std::vector<std::uint8_t>(1373, 'n'));
+  file->Close();
+}
 
 }  // namespace lw::platform::testing
