@@ -8,12 +8,16 @@
 
 namespace lw::app {
 
-std::string Program::PrepareNumberText(float value, std::string_view mask, int blankWidth) {
+// Quantities go through the 16-bit integer text, amounts through the single's.
+template <typename Number>
+std::string Program::PrepareNumberText(Number value, std::string_view mask, int blankWidth) {
   if (value == 0) {
     return std::string(static_cast<std::size_t>(blankWidth), ' ');
   }
   return std::string(formatter_.FormatWithMask(screen::NumberToText(value), mask));
 }
+template std::string Program::PrepareNumberText(float, std::string_view, int);
+template std::string Program::PrepareNumberText(std::int16_t, std::string_view, int);
 
 EntryPosition Program::EnterLineItems(EntryField start) {
   using namespace fields;
@@ -42,10 +46,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
 
       case EntryField::Quantity: {
         if (prepare) {
-          numberText = item.quantity == 0
-                           ? std::string(static_cast<std::size_t>(kQuantityColumn.width), ' ')
-                           : std::string(formatter_.FormatWithMask(
-                                 screen::NumberToText(item.quantity), kQuantityMask));
+          numberText = PrepareNumberText(item.quantity, kQuantityMask, kQuantityColumn.width);
         }
         Edit(numberText, kQuantityColumn.numericOnly, kQuantityColumn.upperCase, kItemExitColour,
              row, kQuantityColumn.column);

@@ -87,7 +87,8 @@ class Program {
             std::int16_t column,
             std::int16_t editColour = 112);
   // The text of a number field, prepared from its stored value.
-  std::string PrepareNumberText(float value, std::string_view mask, int blankWidth);
+  template <typename Number>
+  std::string PrepareNumberText(Number value, std::string_view mask, int blankWidth);
   void PrintAt(int row, int column, std::string_view text, std::int16_t colour);
   // Blanks in black on black, where a value is taken off the form.
   void BlankCells(int row, int column, int width);
