@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/setup.sh [run|tests]
+# Usage: scripts/setup.sh [run|tests|sanitizers|package|bench]...
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)
-case "${1:-}" in
-  run) packages+=(cups-client) ;;  # lp, through which the form is printed
-  tests) packages+=(libgtest-dev libvterm-dev) ;;
-esac
+for group in "$@"; do
+  case "$group" in
+    run) packages+=(cups-client) ;;  # lp, through which the form is printed
+    tests) packages+=(libgtest-dev libvterm-dev) ;;
+    sanitizers) packages+=(clang libclang-rt-14-dev) ;;
+    package) packages+=(dpkg-dev) ;;
+    bench) packages+=(valgrind libbenchmark-dev) ;;
+    *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
