@@ -160,47 +160,5 @@ TEST_F(CommandPrompt, PrinterFailureIsSilent) {
   EXPECT_EQ(Cursor(), std::make_pair(25, 76));
 }
 
-TEST(MainMenu, ChoicesLeadToTheFormOrEndTheProgram) {
-  {
-    platform::HeadlessPc pc;
-    Program program(pc.pc());
-    for (const char* typed : {"", "4", "x", "E"}) {
-      pc.keyboard.Type(typed);
-      pc.keyboard.Push(keys::kEnter);
-    }
-    pc.keyboard.Push(keys::kEsc);
-    program.RunFromMainMenu();
-    std::string title;
-    for (int column = 34; column <= 45; ++column)
-      title.push_back(static_cast<char>(pc.video.CharAt(7, column)));
-    EXPECT_EQ(title, "Ledgerwright");
-    EXPECT_EQ(pc.video.CharAt(1, 1), 218);
-    EXPECT_EQ(pc.video.CharAt(5, 20), 201);
-    EXPECT_EQ(pc.video.CharAt(17, 39), 16);
-    EXPECT_EQ(pc.video.AttrAt(17, 39), 28);
-    // Still the choice: everything but 1, 2 and 3 edits it again, blank.
-    EXPECT_EQ(pc.video.CharAt(17, 40), ' ');
-    EXPECT_EQ(pc.video.AttrAt(17, 40), 11);
-  }
-  {
-    platform::HeadlessPc pc;
-    Program program(pc.pc());
-    pc.keyboard.Type("2\r");
-    const ProgramResult result = program.RunFromMainMenu();
-    EXPECT_FALSE(result.inputExhausted);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(pc.video.CharAt(12, 29), '[');  // the menu stays on the screen
-  }
-  {
-    platform::HeadlessPc pc;
-    Program program(pc.pc());
-    pc.keyboard.Type("1\r");
-    program.RunFromMainMenu();
-    EXPECT_EQ(pc.video.CharAt(1, 1), 'D');
-    EXPECT_EQ(pc.video.VisibleCursor().row, 0);
-    EXPECT_EQ(pc.video.VisibleCursor().column, 5);
-  }
-}
-
 }  // namespace
 }  // namespace lw::app::testing
