@@ -28,9 +28,9 @@ class OneRecordFile final : public platform::DosFileSystem {
     explicit File(std::string& bytes) : bytes_(bytes) {}
     std::uint64_t Length() override { return bytes_.size(); }
     std::size_t Read(std::uint64_t, std::span<std::uint8_t>) override { return 0; }
-    void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-      bytes_.resize(offset + bytes.size());
-      std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+    void Write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+      bytes_.resize(offset + data.size());
+      std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
     }
     void Close() override {}
 
