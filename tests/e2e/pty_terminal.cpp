@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -59,6 +60,12 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) {
   path += "/usr/local/bin:/usr/bin:/bin";
   std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                           "PATH=" + path, "HOME=" + WorkDir().string()};
+  // A sanitizer build's binary takes its runtime's settings from the test run.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      environment.push_back(std::string(name) + "=" + value);
+    }
+  }
   std::vector<char*> envp;
   for (auto& entry : environment) {
     envp.push_back(entry.data());
