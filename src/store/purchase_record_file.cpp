@@ -5,6 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace lw::store {
@@ -39,8 +41,48 @@ void Encode(const RecordValue& value, const RecordField& field, RecordBuffer& bu
   PutLittleEndian(at, std::bit_cast<std::uint32_t>(std::get<float>(value)), field.width);
 }
 
-bool IsFree(const RecordBuffer& buffer) {
-  return std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == ' '; });
+bool IsFree(const std::uint8_t* record) {
+  return std::all_of(record, record + kRecordLength, [](std::uint8_t b) { return b == ' '; });
+}
+
+// The search reads about 1 MiB of records per call straight into one
+// page-aligned buffer: reading record by record, even through a read-ahead
+// window, costs a copy of every record on top of the read itself.
+constexpr std::uint64_t kSearchChunkRecords = 768;
+constexpr std::align_val_t kPageAlignment{4096};
+
+struct PageAlignedDelete {
+  void operator()(std::uint8_t* bytes) const { ::operator delete(bytes, kPageAlignment); }
+};
+using ChunkBuffer = std::unique_ptr<std::uint8_t, PageAlignedDelete>;
+
+ChunkBuffer NewChunkBuffer(std::size_t size) {
+  return ChunkBuffer(static_cast<std::uint8_t*>(::operator new(size, kPageAlignment)));
+}
+
+// The number of the first free record of records 1 to `searched`, or 0 when
+// none is free. `last` gets the record read last, zero bytes where it lies
+// past the end of the file.
+std::uint64_t FindFreeRecord(platform::RecordFile& file,
+                             std::uint64_t searched,
+                             RecordBuffer& last) {
+  const std::uint64_t chunkRecords = std::min(searched, kSearchChunkRecords);
+  const ChunkBuffer chunk = NewChunkBuffer(chunkRecords * kRecordLength);
+  for (std::uint64_t first = 1; first <= searched; first += chunkRecords) {
+    const std::uint64_t records = std::min(chunkRecords, searched - first + 1);
+    const std::size_t wanted = records * kRecordLength;
+    const std::size_t got = file.Read((first - 1) * kRecordLength, {chunk.get(), wanted});
+    std::fill(chunk.get() + got, chunk.get() + wanted, std::uint8_t{0});
+    for (std::uint64_t i = 0; i < records; ++i) {
+      const std::uint8_t* record = chunk.get() + i * kRecordLength;
+      const bool free = IsFree(record);
+      if (free || first + i == searched) {
+        std::copy_n(record, kRecordLength, last.begin());
+        return free ? first + i : 0;
+      }
+    }
+  }
+  return 0;
 }
 
 // The file's length in records, rounded to the nearest whole number (1373
@@ -88,15 +130,8 @@ void StorePurchaseRecord(platform::DosFileSystem& files, std::span<const RecordV
     const std::uint64_t count = RecordCount(length);
     // Records beyond the last record number cannot be reached.
     const std::uint64_t searched = std::min<std::uint64_t>(count, kMaxRecordNumber);
-    target = count + 1;
-    for (std::uint64_t record = 1; record <= searched; ++record) {
-      const std::size_t got = file->Read((record - 1) * kRecordLength, buffer);
-      std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
-      if (IsFree(buffer)) {
-        target = record;
-        break;
-      }
-    }
+    const std::uint64_t free = FindFreeRecord(*file, searched, buffer);
+    target = free != 0 ? free : count + 1;
   }
   if (target > kMaxRecordNumber) {
     platform::ThrowFileFailure(platform::DosError::kDiskFull, platform::FileStep::kRecordNumber);

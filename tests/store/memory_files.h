@@ -35,6 +35,7 @@ class MemoryFiles final : public platform::DosFileSystem {
   std::map<std::string, std::string> files;
   int replaces = 0;
   int reads = 0;
+  std::uint64_t bytesAsked = 0;  // by all reads together
   int writes = 0;
   int openFiles = 0;
   std::vector<std::uint64_t> readOffsets;
@@ -58,6 +59,7 @@ class MemoryFiles final : public platform::DosFileSystem {
     std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override {
       owner_.FailIfAsked(MemoryStep::kRead, platform::FileStep::kRecordRead);
       ++owner_.reads;
+      owner_.bytesAsked += into.size();
       owner_.readOffsets.push_back(offset);
       if (offset >= bytes_.size()) {
         return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ TEST_F(PurchaseRecordTest, ReusesTheFirstBlankRecord) {
   EXPECT_EQ(RecordAt(2).substr(0, 2), "12");
   EXPECT_EQ(RecordAt(2).substr(1208), std::string(165, ' '));
   EXPECT_EQ(RecordAt(3), Record(' '));
-  EXPECT_EQ(files.readOffsets, (std::vector<std::uint64_t>{0, kRecordLength}));
+  EXPECT_EQ(files.readOffsets.front(), 0u);
 }
 
 TEST_F(PurchaseRecordTest, AppendsAfterTheLastRecordWithItsTrailingBytes) {
@@ -90,7 +91,7 @@ TEST_F(PurchaseRecordTest, AppendsAfterTheLastRecordWithItsTrailingBytes) {
   ASSERT_EQ(File().size(), 4 * kRecordLength);
   EXPECT_EQ(RecordAt(4).substr(1208), std::string(165, 'T'));
   EXPECT_EQ(RecordAt(3), third);
-  EXPECT_EQ(files.reads, 3);
+  EXPECT_EQ(files.bytesAsked, 3 * kRecordLength);
 }
 
 TEST_F(PurchaseRecordTest, RecordOfBlankTextsAndZeroNumbersIsNotFree) {
@@ -128,7 +129,7 @@ class RecordCountTest : public PurchaseRecordTest,
 TEST_P(RecordCountTest, RoundsTheRecordCountToTheNearestWholeNumber) {
   File() = Record('a') + Record('b') + std::string(GetParam().remainder, 'r');
   Store();
-  EXPECT_EQ(files.reads, GetParam().recordsRead);
+  EXPECT_EQ(files.bytesAsked, GetParam().recordsRead * kRecordLength);
   EXPECT_EQ(File().size(), GetParam().appendedAt + kRecordLength);
   const std::string appended = File().substr(GetParam().appendedAt);
   EXPECT_EQ(appended.substr(0, 2), "  ");
@@ -163,6 +164,43 @@ TEST_F(PurchaseRecordTest, FreeRecordIsStillFoundInAFullFile) {
   EXPECT_EQ(RecordAt(kMaxRecordNumber).substr(0, 2), "  ");
   EXPECT_EQ(RecordAt(kMaxRecordNumber).substr(1208), std::string(165, ' '));
 }
+
+// The search reads many records at a time: a free record is found, and an
+// appended record takes the trailing bytes of the last one, wherever they lie
+// among the reads.
+struct SearchCase {
+  std::size_t records;
+  std::size_t freeRecord;  // 0: none
+  std::size_t storedAt;
+};
+
+class LongFileSearchTest : public PurchaseRecordTest,
+                           public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(LongFileSearchTest, FindsTheFirstFreeRecordOrAppendsAfterTheLast) {
+  const SearchCase& search = GetParam();
+  File().clear();
+  for (std::size_t record = 1; record <= search.records; ++record) {
+    std::string bytes = Record(static_cast<char>('a' + record % 26));
+    bytes.replace(1208, 165, std::string(165, static_cast<char>('A' + record % 26)));
+    File() += record == search.freeRecord ? Record(' ') : bytes;
+  }
+  Store();
+  EXPECT_EQ(File().size(), std::max(search.records, search.storedAt) * kRecordLength);
+  const std::string stored = RecordAt(search.storedAt);
+  EXPECT_EQ(stored.substr(0, 2), "  ");
+  const char trailing = search.freeRecord != 0 ? ' ' : static_cast<char>('A' + search.records % 26);
+  EXPECT_EQ(stored.substr(1208), std::string(165, trailing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places,
+                         LongFileSearchTest,
+                         ::testing::Values(SearchCase{1600, 1, 1},
+                                           SearchCase{1600, 768, 768},
+                                           SearchCase{1600, 769, 769},
+                                           SearchCase{1600, 1600, 1600},
+                                           SearchCase{1536, 0, 1537},
+                                           SearchCase{1537, 0, 1538}));
 
 struct FailureCase {
   testing::MemoryStep step;
