@@ -9,7 +9,7 @@ for group in "$@"; do
     run) packages+=(cups-client) ;;  # lp, through which the form is printed
     tests) packages+=(libgtest-dev libvterm-dev) ;;
     sanitizers) packages+=(clang libclang-rt-14-dev) ;;
-    package) packages+=(dpkg-dev) ;;
+    package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
     bench) packages+=(valgrind libbenchmark-dev) ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac

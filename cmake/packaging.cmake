@@ -1,0 +1,106 @@
+# Installing Ledgerwright: the program in bin/, its manual page in
+# share/man/man1/, an `uninstall` target, and a Debian package through CPack.
+# Nothing else is installed: the layer libraries are static and linked into
+# the program, and the tests and benchmarks stay in the build tree.
+
+include(GNUInstallDirs)
+
+# The manual page, compressed as Debian keeps manual pages (gzip -9n: best
+# compression, no file name or time stamp, so that the same page always gives
+# the same bytes).
+find_program(LEDGERWRIGHT_GZIP gzip REQUIRED)
+set(ledgerwright_manual_source ${PROJECT_SOURCE_DIR}/man/ledgerwright.1)
+set(ledgerwright_manual ${PROJECT_BINARY_DIR}/man/ledgerwright.1.gz)
+add_custom_command(
+  OUTPUT ${ledgerwright_manual}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+  COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${LEDGERWRIGHT_GZIP}
+          ${ledgerwright_manual_source} ${ledgerwright_manual}
+  DEPENDS ${ledgerwright_manual_source}
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(ledgerwright_manual ALL DEPENDS ${ledgerwright_manual})
+
+# Before anything is installed: note the directories that the install is
+# about to create, so that the uninstall can take them away again and leave
+# directories that were there before (such as /usr/local/bin) alone.
+set(ledgerwright_install_directories
+    ${PROJECT_BINARY_DIR}/install_directories.txt)
+install(
+  CODE "set(ledgerwright_destinations \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1\")
+        set(ledgerwright_record \"${ledgerwright_install_directories}\")"
+  COMPONENT ledgerwright)
+install(
+  CODE [[
+    set(created "")
+    foreach(destination IN LISTS ledgerwright_destinations)
+      if(NOT IS_ABSOLUTE "${destination}")
+        set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
+      endif()
+      set(directory "$ENV{DESTDIR}${destination}")
+      while(NOT EXISTS "${directory}")
+        list(APPEND created "${directory}")
+        get_filename_component(directory "${directory}" DIRECTORY)
+      endwhile()
+    endforeach()
+    # The package's staging area is thrown away whole: nothing to record.
+    if(created AND NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
+      file(APPEND "${ledgerwright_record}" "")
+      file(STRINGS "${ledgerwright_record}" recorded)
+      list(APPEND recorded ${created})
+      list(REMOVE_DUPLICATES recorded)
+      list(JOIN recorded "\n" recorded)
+      file(WRITE "${ledgerwright_record}" "${recorded}\n")
+    endif()
+  ]]
+  COMPONENT ledgerwright)
+
+install(TARGETS ledgerwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ledgerwright)
+install(FILES ${ledgerwright_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT ledgerwright)
+
+# CMake has no uninstall of its own: this one removes what the last install
+# wrote (install_manifest.txt) and the directories it created.
+add_custom_target(
+  uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+          -DDIRECTORIES=${ledgerwright_install_directories} -P
+          ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing the installed files"
+  VERBATIM)
+
+# The Debian package: `cpack -G DEB` in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ledgerwright)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Ledgerwright developers")
+set(CPACK_PACKAGE_CONTACT "Ledgerwright developers <ledgerwright@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "full-screen order form for mail-order and telephone-order purchases")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Only the program and its manual page, whatever else may carry install rules.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ledgerwright;/")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (dpkg-dev) reads the libraries the program is linked with:
+# the ncurses runtime (libncursesw6, libtinfo6), the C and C++ runtimes, each
+# with the lowest version that provides the symbols used.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The print command hands the form to lp; without it printing does nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# The summary above is the first line of the Description field; this is the
+# rest of it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Ledgerwright is a single-user order form for a text terminal. A blank
+form opens at once: the order date, how the order was placed and paid,
+the supplier, up to 14 line items, comments, charges and tax, with the
+subtotal, tax and grand total kept up to date. A one-key command prompt
+prints the form through the print spooler, saves it as a text file named
+from the date and supplier, starts a fresh order or quits.
+.
+The form keeps the layout of an 80x25 PC text screen, with code page 437
+line characters and the PC's sixteen colours, in any terminal of at
+least 80 columns and 25 rows.")
+include(CPack)
