@@ -1,5 +1,6 @@
 #include "e2e/pty_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -162,6 +163,52 @@ void PtyTerminal::SendEscape() {
   const auto until = Clock::now() + kEscapeSettle;
   while (Clock::now() < until && Pump(std::chrono::milliseconds(MillisecondsLeft(until, 50ms)))) {
   }
+}
+
+void PtyTerminal::SendBurst(std::string_view bytes) {
+  // Small writes that do not wait for room, the output read in between.
+  constexpr std::size_t kChunk = 64;
+  while (!bytes.empty() && !outputClosed_) {
+    pollfd ready{master_, POLLIN | POLLOUT, 0};
+    if (poll(&ready, 1, 1000) <= 0) {
+      continue;
+    }
+    if ((ready.revents & POLLIN) != 0) {
+      Pump(0ms);
+    }
+    if ((ready.revents & POLLOUT) != 0) {
+      const int flags = fcntl(master_, F_GETFL);
+      fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+      const ssize_t written = write(master_, bytes.data(), std::min(bytes.size(), kChunk));
+      fcntl(master_, F_SETFL, flags);
+      if (written < 0 && errno != EINTR && errno != EAGAIN) {
+        return;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+    }
+  }
+}
+
+termios PtyTerminal::LineSettings() const {
+  termios settings{};
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (slave >= 0) {
+    tcgetattr(slave, &settings);
+    close(slave);
+  }
+  return settings;
+}
+
+termios PtyTerminal::FreshLineSettings() {
+  int master = -1;
+  int slave = -1;
+  termios settings{};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(slave, &settings);
+    close(slave);
+    close(master);
+  }
+  return settings;
 }
 
 ScreenSnapshot PtyTerminal::Screen() const {

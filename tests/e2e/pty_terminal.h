@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <vterm.h>
 
 #include <chrono>
@@ -74,6 +75,9 @@ class PtyTerminal {
   // A lone Esc, then time for the program's Esc timeout to pass, so that the
   // next key is not taken as part of an escape sequence.
   void SendEscape();
+  // Bytes of any amount, written as fast as the terminal takes them while the
+  // program's output is read, so that neither side waits for the other.
+  void SendBurst(std::string_view bytes);
 
   ScreenSnapshot Screen() const;
   // The screen just before the program last left the alternate screen.
@@ -106,6 +110,11 @@ class PtyTerminal {
   const std::optional<ChildEnd>& End() const { return end_; }
 
   void Signal(int signal);
+
+  // The terminal's line settings (termios) as the program finds and leaves them.
+  termios LineSettings() const;
+  // Those of a pseudo-terminal that no program has touched yet.
+  static termios FreshLineSettings();
   // Gives the terminal a new size, as a window resized by the user.
   void Resize(int rows, int columns);
 
