@@ -65,6 +65,7 @@ class Program {
   const PurchaseOrder& Order() const { return order_; }
   int CurrentItem() const { return currentItem_; }
   screen::TextScreen& Screen() { return screen_; }
+  const screen::FieldEditor& Editor() const { return editor_; }
 
  private:
   ProgramResult RunFrom(EntryPosition (Program::*start)());

@@ -4,6 +4,7 @@
 // that key as an ExitKey. It is the only reader of the keyboard.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -37,6 +38,20 @@ class FieldEditor {
                  std::int16_t editColour,
                  std::int16_t row,
                  std::int16_t column);
+
+  // Where the field begun last stands on the screen (1-based, both columns
+  // inclusive), for checks from outside; nothing before the first edit.
+  struct FieldPlace {
+    int row;
+    int firstColumn;
+    int lastColumn;
+  };
+  std::optional<FieldPlace> CurrentField() const {
+    if (!begun_) {
+      return std::nullopt;
+    }
+    return FieldPlace{state_.row, state_.firstColumn, state_.lastColumn};
+  }
 
  private:
   // The field begun last; it outlives the call so that a continue can use it.

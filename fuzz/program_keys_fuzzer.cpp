@@ -1,0 +1,167 @@
+// Keys into the whole program on the headless PC. Each fuzzer byte picks a
+// key of the terminal's key table (Ctrl keys and Alt keys included); whenever
+// the program waits for a key the order and the screen are checked: every
+// text field of the order keeps its width, the cursor stands inside the field
+// being edited, the totals are what the items and charges give, and the labels
+// of rows 1 to 6 stay as drawn.
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/order_form_layout.h"
+#include "app/program.h"
+#include "app/purchase_order.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/pc_key_table.h"
+#include "platform/headless/headless_pc.h"
+#include "store/memory_files.h"
+
+namespace {
+
+using lw::app::LineItem;
+using lw::app::PurchaseOrder;
+using lw::platform::KeyPress;
+
+const std::vector<KeyPress>& Keys() {
+  static const std::vector<KeyPress> keys = [] {
+    lw::fuzz::XtermLikeEntry entry;
+    return lw::fuzz::AllPcKeys(lw::platform::LearnTerminalKeys(entry));
+  }();
+  return keys;
+}
+
+// Printable keys come often enough to fill fields: the low half of the byte
+// values types the ASCII character, the high half picks any key of the table.
+KeyPress KeyFor(std::uint8_t byte) {
+  if (byte >= 32 && byte < 127) {
+    return lw::platform::pc_keys::KeyForAscii(byte);
+  }
+  const auto& keys = Keys();
+  return keys[byte % keys.size()];
+}
+
+bool SameFloat(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ||
+         (std::isnan(a) && std::isnan(b));
+}
+
+struct TextField {
+  const char* name;
+  const std::string& text;
+  std::size_t width;
+};
+
+std::vector<TextField> TextFields(const PurchaseOrder& order) {
+  static const PurchaseOrder kBlank;
+  std::vector<TextField> fields = {
+      {"orderDay", order.orderDay, kBlank.orderDay.size()},
+      {"orderMonth", order.orderMonth, kBlank.orderMonth.size()},
+      {"orderYear", order.orderYear, kBlank.orderYear.size()},
+      {"phoneMark", order.phoneMark, kBlank.phoneMark.size()},
+      {"mailMark", order.mailMark, kBlank.mailMark.size()},
+      {"cardNumber", order.cardNumber, kBlank.cardNumber.size()},
+      {"checkNumber", order.checkNumber, kBlank.checkNumber.size()},
+      {"moneyOrderNumber", order.moneyOrderNumber, kBlank.moneyOrderNumber.size()},
+      {"codMark", order.codMark, kBlank.codMark.size()},
+      {"takenBy", order.takenBy, kBlank.takenBy.size()},
+      {"orderedFrom", order.orderedFrom, kBlank.orderedFrom.size()},
+      {"address", order.address, kBlank.address.size()},
+      {"city", order.city, kBlank.city.size()},
+      {"state", order.state, kBlank.state.size()},
+      {"zip", order.zip, kBlank.zip.size()},
+      {"comments", order.comments, kBlank.comments.size()},
+  };
+  for (const LineItem& item : order.items) {
+    fields.push_back({"catNo", item.catNo, kBlank.items[0].catNo.size()});
+    fields.push_back({"description", item.description, kBlank.items[0].description.size()});
+  }
+  return fields;
+}
+
+class InvariantChecks {
+ public:
+  explicit InvariantChecks(lw::app::Program& program) : program_(program) {}
+
+  void Check() {
+    lw::screen::TextScreen& screen = program_.Screen();
+    CheckLabels(screen);
+    for (const TextField& field : TextFields(program_.Order())) {
+      FUZZ_CHECK(field.text.size() == field.width, "%s is %zu wide, not %zu", field.name,
+                 field.text.size(), field.width);
+    }
+    if (const auto field = program_.Editor().CurrentField()) {
+      const int row = screen.CursorRow();
+      const int column = screen.CursorColumn();
+      FUZZ_CHECK(row == field->row && column >= field->firstColumn && column <= field->lastColumn,
+                 "cursor at %d,%d outside the field at row %d, columns %d to %d", row, column,
+                 field->row, field->firstColumn, field->lastColumn);
+    }
+    CheckTotals(program_.Order());
+  }
+
+ private:
+  // The labels as the form drew them, taken at the first wait for a key.
+  void CheckLabels(lw::screen::TextScreen& screen) {
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> cells;
+    for (const auto& labelRow : lw::app::layout::kLabelRows) {
+      for (const auto& label : labelRow.labels) {
+        for (std::size_t i = 0; i < label.text.size(); ++i) {
+          const int column = label.column + static_cast<int>(i);
+          cells.emplace_back(screen.CharAt(labelRow.row, column),
+                             screen.AttrAt(labelRow.row, column));
+        }
+      }
+    }
+    if (labels_.empty()) {
+      labels_ = std::move(cells);
+      return;
+    }
+    FUZZ_CHECK(cells == labels_, "a label of rows 1 to 6 changed");
+  }
+
+  // The totals as the items and charges give them: each extension added in
+  // item order, rounded to a single after each addition; the tax from the
+  // rate; the grand total rounded once.
+  static void CheckTotals(const PurchaseOrder& order) {
+    float subtotal = 0;
+    for (const LineItem& item : order.items) {
+      subtotal = subtotal + item.extension;
+    }
+    const float tax = order.taxRate * subtotal;
+    const auto grandTotal = static_cast<float>(
+        static_cast<double>(subtotal) + static_cast<double>(tax) +
+        static_cast<double>(order.shipping) + static_cast<double>(order.otherCharges));
+    FUZZ_CHECK(SameFloat(order.subtotal, subtotal), "subtotal %g, the items give %g",
+               static_cast<double>(order.subtotal), static_cast<double>(subtotal));
+    FUZZ_CHECK(SameFloat(order.tax, tax), "tax %g, rate and subtotal give %g",
+               static_cast<double>(order.tax), static_cast<double>(tax));
+    FUZZ_CHECK(SameFloat(order.grandTotal, grandTotal), "grand total %g, not %g",
+               static_cast<double>(order.grandTotal), static_cast<double>(grandTotal));
+  }
+
+  lw::app::Program& program_;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> labels_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  lw::store::testing::MemoryFiles files;
+  lw::platform::HeadlessPc machine(files);
+  lw::app::Program program(machine.pc());
+  InvariantChecks checks(program);
+  machine.keyboard.PushCheck([&checks] { checks.Check(); });
+  for (std::size_t i = 0; i < size; ++i) {
+    machine.keyboard.Push(KeyFor(data[i]));
+    machine.keyboard.PushCheck([&checks] { checks.Check(); });
+  }
+  const lw::app::ProgramResult result = program.Run();
+  FUZZ_CHECK(result.failureMessage.empty(), "a file operation failed: %s",
+             result.failureMessage.c_str());
+  return 0;
+}
