@@ -223,11 +223,13 @@ TEST_P(SignalMidEditTest, EndsAsTheSignalSaysAndGivesTheTerminalBack) {
   const int signal = GetParam();
   PtyTerminal terminal;
   ASSERT_TRUE(WaitForBlankForm(terminal));
+  const int overtypeShape = terminal.Screen().Modes().cursorShape;
   terminal.Send("3");
   terminal.Send(keys::kInsert);  // insert mode: the cursor takes another shape
-  const int shape = terminal.InitialModes().cursorShape;
   ASSERT_TRUE(terminal.WaitFor(
-      [&](const ScreenSnapshot& s) { return s.CursorAt(1, 7) && s.Modes().cursorShape != shape; },
+      [&](const ScreenSnapshot& s) {
+        return s.CursorAt(1, 7) && s.Modes().cursorShape != overtypeShape;
+      },
       "the day field in insert mode"));
   terminal.Send("\xc3");  // and half a character on its way
   terminal.Signal(signal);
