@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/adapter_facts.h"
 #include "platform/video_hardware.h"
@@ -34,6 +35,10 @@ class EmulatedVideo final : public VideoHardware {
   // columns from 1.
   std::uint8_t CharAt(int row, int column) const;
   std::uint8_t AttrAt(int row, int column) const;
+  // The visible page as stored from the start of `row` (from 1) to the end
+  // of the buffer: a character and an attribute byte per cell, so that a
+  // renderer can compare whole rows at once.
+  std::span<const std::uint8_t> VisibleRow(int row) const;
   CursorPosition VisibleCursor() const { return cursors_[0]; }
   bool CursorHidden() const { return (cursorStart_ & 0x20) != 0; }
   std::uint8_t CursorStartLine() const { return cursorStart_; }

@@ -235,38 +235,56 @@ void CursesTerminal::Show(const EmulatedVideo& video) {
 }
 
 bool CursesTerminal::DrawCells(const EmulatedVideo& video) {
+  // Whole rows are compared first: a key changes a few cells, and curses
+  // sends only what differs from the terminal anyway, but every cell handed
+  // to it costs a comparison there and a conversion here.
+  constexpr std::size_t kRowBytes = kScreenColumns * 2;
   bool changed = false;
   for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const auto shown =
-          static_cast<std::uint16_t>(video.CharAt(row, column) | video.AttrAt(row, column) << 8);
-      std::uint16_t& before = cellsShown_[(row - 1) * kScreenColumns + (column - 1)];
-      changed = changed || before != shown;
-      before = shown;
-      const CellStyle style = StyleForAttr(video.AttrAt(row, column), depth_);
-      attr_t attrs = A_NORMAL;
-      if ((style.flags & kStyleBold) != 0) {
-        attrs |= A_BOLD;
-      }
-      if ((style.flags & kStyleBlink) != 0) {
-        attrs |= A_BLINK;
-      }
-      if ((style.flags & kStyleUnderline) != 0) {
-        attrs |= A_UNDERLINE;
-      }
-      if ((style.flags & kStyleReverse) != 0) {
-        attrs |= A_REVERSE;
-      }
-      const short pair =
-          pairs_ ? pairs_->PairFor(style.foreground, style.background) : static_cast<short>(0);
-      const wchar_t text[2] = {
-          (style.flags & kStyleInvisible) != 0 ? L' ' : glyphs_[video.CharAt(row, column)], L'\0'};
-      cchar_t cell;
-      setcchar(&cell, text, attrs, pair, nullptr);
-      mvadd_wch(row - 1, column - 1, &cell);  // the last cell reports ERR, yet is drawn
+    const std::uint8_t* now = video.VisibleRow(row).data();
+    std::uint8_t* shown = cellsShown_.data() + static_cast<std::size_t>(row - 1) * kRowBytes;
+    const bool rowChanged = std::memcmp(now, shown, kRowBytes) != 0;
+    if (!rowChanged && !redrawAll_) {
+      continue;
     }
+    changed = changed || rowChanged;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(column - 1) * 2;
+      if (redrawAll_ || now[at] != shown[at] || now[at + 1] != shown[at + 1]) {
+        DrawCell(row, column, now[at], now[at + 1]);
+      }
+    }
+    std::memcpy(shown, now, kRowBytes);
   }
   return changed;
+}
+
+void CursesTerminal::DrawCell(int row, int column, std::uint8_t character, std::uint8_t attr) {
+  CellLook& look = looks_[attr];
+  if (!look.known) {
+    const CellStyle style = StyleForAttr(attr, depth_);
+    attr_t attrs = A_NORMAL;
+    if ((style.flags & kStyleBold) != 0) {
+      attrs |= A_BOLD;
+    }
+    if ((style.flags & kStyleBlink) != 0) {
+      attrs |= A_BLINK;
+    }
+    if ((style.flags & kStyleUnderline) != 0) {
+      attrs |= A_UNDERLINE;
+    }
+    if ((style.flags & kStyleReverse) != 0) {
+      attrs |= A_REVERSE;
+    }
+    look.attrs = static_cast<unsigned>(attrs);
+    look.pair = pairs_ ? pairs_->PairFor(style.foreground, style.background) : short{0};
+    look.invisible = (style.flags & kStyleInvisible) != 0;
+    look.known = true;
+  }
+  const wchar_t text[2] = {look.invisible ? L' ' : glyphs_[character], L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
+  mvadd_wch(row - 1, column - 1, &cell);  // the last cell reports ERR, yet is drawn
 }
 
 void CursesTerminal::ShowCursor(const EmulatedVideo& video, bool cellsChange) {

@@ -60,8 +60,10 @@ class CursesTerminal {
   // Takes a change of the terminal's size that no signal has announced; true
   // when there was one.
   bool FollowSizeChange();
-  // True when a cell differs from the one drawn last.
+  // Draws the cells that differ from those drawn last (all of them when the
+  // screen is drawn anew); true when there were any.
   bool DrawCells(const EmulatedVideo& video);
+  void DrawCell(int row, int column, std::uint8_t character, std::uint8_t attr);
   void ShowCursor(const EmulatedVideo& video, bool cellsChange);
   void SendBytes(const std::string& bytes) const;
 
@@ -91,8 +93,17 @@ class CursesTerminal {
   bool fits_ = true;
   bool redrawAll_ = true;
   std::uint64_t changesShown_ = 0;
-  // The character and attribute of each cell as last drawn.
-  std::array<std::uint16_t, 80 * 25> cellsShown_{};
+  // The character and attribute byte of each cell as last drawn, laid out
+  // as in the display's memory.
+  std::array<std::uint8_t, 80 * 25 * 2> cellsShown_{};
+  // The curses attributes and colour pair of each PC attribute, made on first use.
+  struct CellLook {
+    bool known = false;
+    bool invisible = false;
+    unsigned attrs = 0;  // attr_t
+    short pair = 0;
+  };
+  std::array<CellLook, 256> looks_{};
 };
 
 }  // namespace lw::platform
