@@ -1,9 +1,12 @@
-// Keys into the whole program on the headless PC. Each fuzzer byte picks a
-// key of the terminal's key table (Ctrl keys and Alt keys included); whenever
-// the program waits for a key the order and the screen are checked: every
-// text field of the order keeps its width, the cursor stands inside the field
-// being edited, the totals are what the items and charges give, and the labels
-// of rows 1 to 6 stay as drawn.
+// Keys into the whole program on the headless PC. The first byte sets the
+// scene (the main menu first or the order form, a colour or monochrome
+// adapter, a printer that fails, a save that fails); each further byte picks
+// a key of the terminal's key table (Ctrl keys and Alt keys included).
+// Whenever the program waits for a key the order and the screen are checked:
+// every text field of the order keeps its width, the cursor stands inside the
+// field being edited, the totals are what the items and charges give, and the
+// labels of rows 1 to 6 stay as drawn once the form is on the screen. After a
+// failing save the program only ends, so nothing more is checked.
 
 #include <bit>
 #include <cmath>
@@ -18,8 +21,8 @@
 #include "app/purchase_order.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/pc_key_table.h"
+#include "platform/dos_file_system.h"
 #include "platform/headless/headless_pc.h"
-#include "store/memory_files.h"
 
 namespace {
 
@@ -27,22 +30,33 @@ using lw::app::LineItem;
 using lw::app::PurchaseOrder;
 using lw::platform::KeyPress;
 
-const std::vector<KeyPress>& Keys() {
+// The keys of the table that no ASCII character types: the extended keys
+// (function keys, cursor keys, Alt keys) and the glyphs beyond ASCII.
+const std::vector<KeyPress>& OtherKeys() {
   static const std::vector<KeyPress> keys = [] {
     lw::fuzz::XtermLikeEntry entry;
-    return lw::fuzz::AllPcKeys(lw::platform::LearnTerminalKeys(entry));
+    std::vector<KeyPress> others;
+    for (const KeyPress key : lw::fuzz::AllPcKeys(lw::platform::LearnTerminalKeys(entry))) {
+      if (key.charCode == 0) {  // glyphs come from the bytes left over
+        others.push_back(key);
+      }
+    }
+    return others;
   }();
   return keys;
 }
 
-// Printable keys come often enough to fill fields: the low half of the byte
-// values types the ASCII character, the high half picks any key of the table.
+// A byte below 128 is the key of that ASCII character (the control keys,
+// Enter and Esc included); one above picks an extended key, or else a glyph.
 KeyPress KeyFor(std::uint8_t byte) {
-  if (byte >= 32 && byte < 127) {
+  if (byte < 128) {
     return lw::platform::pc_keys::KeyForAscii(byte);
   }
-  const auto& keys = Keys();
-  return keys[byte % keys.size()];
+  const std::size_t index = byte - 128u;
+  if (index < OtherKeys().size()) {
+    return OtherKeys()[index];
+  }
+  return {byte, 0};
 }
 
 bool SameFloat(float a, float b) {
@@ -83,11 +97,33 @@ std::vector<TextField> TextFields(const PurchaseOrder& order) {
   return fields;
 }
 
+// Saves go nowhere; the save numbered `failingSave` (from 1) fails.
+class SaveFiles final : public lw::platform::DosFileSystem {
+ public:
+  explicit SaveFiles(int failingSave) : failingSave_(failingSave) {}
+  void ReplaceFile(std::string_view, std::string_view) override {
+    if (++saves_ == failingSave_) {
+      failed = true;
+      lw::platform::ThrowFileFailure(lw::platform::DosError::kDiskFull,
+                                     lw::platform::FileStep::kReplaceWrite);
+    }
+  }
+  bool failed = false;
+
+ private:
+  int failingSave_;
+  int saves_ = 0;
+};
+
 class InvariantChecks {
  public:
-  explicit InvariantChecks(lw::app::Program& program) : program_(program) {}
+  InvariantChecks(lw::app::Program& program, const SaveFiles& files)
+      : program_(program), files_(files) {}
 
   void Check() {
+    if (files_.failed) {
+      return;
+    }
     lw::screen::TextScreen& screen = program_.Screen();
     CheckLabels(screen);
     for (const TextField& field : TextFields(program_.Order())) {
@@ -118,7 +154,10 @@ class InvariantChecks {
       }
     }
     if (labels_.empty()) {
-      labels_ = std::move(cells);
+      // The main menu comes before the form, when it is asked for.
+      if (screen.CharAt(1, 1) == 'D') {
+        labels_ = std::move(cells);
+      }
       return;
     }
     FUZZ_CHECK(cells == labels_, "a label of rows 1 to 6 changed");
@@ -145,23 +184,35 @@ class InvariantChecks {
   }
 
   lw::app::Program& program_;
+  const SaveFiles& files_;
   std::vector<std::pair<std::uint8_t, std::uint8_t>> labels_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  lw::store::testing::MemoryFiles files;
-  lw::platform::HeadlessPc machine(files);
+  if (size == 0) {
+    return 0;
+  }
+  const std::uint8_t scene = data[0];
+  const bool fromMainMenu = (scene & 1) != 0;
+  const bool monochrome = (scene & 2) != 0;
+  SaveFiles files((scene & 4) != 0 ? 1 + ((scene >> 3) & 3) : 0);
+  lw::platform::HeadlessPc machine(files, monochrome
+                                              ? lw::platform::AdapterFacts::MonochromeAdapter()
+                                              : lw::platform::AdapterFacts::ColourVga());
+  if ((scene & 0x20) != 0) {
+    machine.printer.acceptCount = (scene >> 6) * 600;  // fails at the start, or within a row
+  }
   lw::app::Program program(machine.pc());
-  InvariantChecks checks(program);
+  InvariantChecks checks(program, files);
   machine.keyboard.PushCheck([&checks] { checks.Check(); });
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = 1; i < size; ++i) {
     machine.keyboard.Push(KeyFor(data[i]));
     machine.keyboard.PushCheck([&checks] { checks.Check(); });
   }
-  const lw::app::ProgramResult result = program.Run();
-  FUZZ_CHECK(result.failureMessage.empty(), "a file operation failed: %s",
+  const lw::app::ProgramResult result = fromMainMenu ? program.RunFromMainMenu() : program.Run();
+  FUZZ_CHECK(result.failureMessage.empty() == !files.failed, "failure message \"%s\"",
              result.failureMessage.c_str());
   return 0;
 }

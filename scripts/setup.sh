@@ -8,7 +8,7 @@ for group in "$@"; do
   case "$group" in
     run) packages+=(cups-client) ;;  # lp, through which the form is printed
     tests) packages+=(libgtest-dev libvterm-dev) ;;
-    sanitizers) packages+=(clang libclang-rt-14-dev) ;;
+    sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;  # libFuzzer and the runtimes; llvm-symbolizer
     package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
     bench) packages+=(valgrind libbenchmark-dev) ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
