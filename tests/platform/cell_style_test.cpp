@@ -81,11 +81,12 @@ TEST(ColourPairsTest, MakesEachPairOnceOnFirstUse) {
     made.push_back({pair, foreground, background});
     return true;
   });
-  EXPECT_EQ(pairs.PairFor(7, 0), 0);  // the terminal's pair 0
-  EXPECT_EQ(pairs.PairFor(14, 4), 1);
-  EXPECT_EQ(pairs.PairFor(0, 7), 2);
-  EXPECT_EQ(pairs.PairFor(14, 4), 1);
-  EXPECT_EQ(made, (std::vector<MadePair>{{1, 14, 4}, {2, 0, 7}}));
+  // Light grey on black too has a pair of its own: pair 0 is the terminal's colours.
+  EXPECT_EQ(pairs.PairFor(7, 0), 1);
+  EXPECT_EQ(pairs.PairFor(14, 4), 2);
+  EXPECT_EQ(pairs.PairFor(0, 7), 3);
+  EXPECT_EQ(pairs.PairFor(14, 4), 2);
+  EXPECT_EQ(made, (std::vector<MadePair>{{1, 7, 0}, {2, 14, 4}, {3, 0, 7}}));
 }
 
 TEST(ColourPairsTest, ShowsTheRestInPairZeroWhenPairsRunOut) {

@@ -172,6 +172,37 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
   EXPECT_EQ(output.find("\x1b[?25l", moved), std::string::npos);
 }
 
+// A typed key echoed, the cell under the cursor written and the cursor a
+// step on along the row, leaves the cursor in view, as any terminal's echo
+// would. A change elsewhere on the row hides it again.
+TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  video.SetCursorPosition(0, {0, 5});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
+
+  const std::size_t before = pty.Output().size();
+  Put(video, 1, 6, 'Q', 0x70);
+  video.SetCursorPosition(0, {0, 6});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("Q", before));
+  std::string output = pty.Output();
+  EXPECT_EQ(output.find("\x1b[?25l", before), std::string::npos);
+
+  const std::size_t echoed = output.size();
+  Put(video, 1, 7, 'R', 0x70);
+  Put(video, 1, 30, 'W', 0x70);
+  video.SetCursorPosition(0, {0, 7});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("W", echoed));
+  output = pty.Output();
+  const std::size_t hidden = output.find("\x1b[?25l", echoed);
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_LT(hidden, output.find('R', echoed));
+}
+
 TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
   testing::PseudoTerminal pty;
   EmulatedVideo video;
@@ -303,11 +334,13 @@ TEST_F(TerminalScreenTest, WithoutAnAlternateScreenTheLastScreenStaysAsDrawn) {
   EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
   EXPECT_TRUE(pty.WaitForOutput("\x1b[39;49m\x1b[1;1H"));  // colours reset, cursor at the top left
   const std::string output = pty.Output();
-  const std::string tail = output.substr(output.find('Z'));
+  // The end begins with the cursor shown again; nothing it sends erases.
+  const std::size_t ending = output.find("\x1b[?25h", output.find('Z'));
+  ASSERT_NE(ending, std::string::npos);
+  const std::string tail = output.substr(ending);
   for (const char* erase : {"\x1b[K", "\x1b[2K", "\x1b[J", "\x1b[2J", "\x1b[H\x1b[J"}) {
     EXPECT_EQ(tail.find(erase), std::string::npos) << erase + 1;
   }
-  EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);            // cursor visible
   EXPECT_GT(output.rfind("\x1b[39;49m"), output.rfind("\x1b[4"));  // after the last background
 }
 

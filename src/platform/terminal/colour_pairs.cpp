@@ -3,9 +3,6 @@
 namespace lw::platform {
 
 short ColourPairs::PairFor(short foreground, short background) {
-  if (foreground == kDefaultForeground && background == kDefaultBackground) {
-    return 0;
-  }
   const auto key = std::make_pair(foreground, background);
   if (const auto found = pairs_.find(key); found != pairs_.end()) {
     return found->second;

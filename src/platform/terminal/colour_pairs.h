@@ -1,8 +1,8 @@
 #pragma once
-// Curses colour pairs handed out as the screen needs them. Pair 0 is light
-// grey on black (set up with the terminal); the others are made on first
-// use. A terminal with fewer pairs than the screen uses shows the remaining
-// combinations in pair 0 rather than failing.
+// Curses colour pairs handed out as the screen needs them, each made on
+// first use. Pair 0 is the terminal's own colours. A terminal with fewer
+// pairs than the screen uses shows the remaining combinations in pair 0
+// rather than failing.
 
 #include <functional>
 #include <map>
@@ -20,8 +20,9 @@ class ColourPairs {
 
   short PairFor(short foreground, short background);
 
-  static constexpr short kDefaultForeground = 7;
-  static constexpr short kDefaultBackground = 0;
+  // The colours of a blank screen: light grey on black.
+  static constexpr short kBlankForeground = 7;
+  static constexpr short kBlankBackground = 0;
 
  private:
   int pairsAvailable_;

@@ -161,11 +161,18 @@ void CursesTerminal::SetUpColours() {
     return;
   }
   depth_ = COLORS >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
-  assume_default_colors(ColourPairs::kDefaultForeground, ColourPairs::kDefaultBackground);
+  // Pair 0 keeps the terminal's own colours: curses goes back to it after
+  // every update, and back to the terminal's colours costs one short
+  // sequence (sgr0), back to colours of the program's choosing three more.
+  // Every cell is drawn in a pair of its own, the blanks that curses fills in
+  // (the room beyond 80 x 25) in light grey on black.
+  assume_default_colors(-1, -1);
   const int pairCount = std::min(COLOR_PAIRS, 32767);
   pairs_.emplace(pairCount, [](short pair, short foreground, short background) {
     return init_pair(pair, foreground, background) == OK;
   });
+  bkgdset(' ' | COLOR_PAIR(
+                    pairs_->PairFor(ColourPairs::kBlankForeground, ColourPairs::kBlankBackground)));
 }
 
 void CursesTerminal::ChooseGlyphs() {
@@ -228,18 +235,27 @@ void CursesTerminal::Show(const EmulatedVideo& video) {
   if (redrawAll_) {
     erase();  // the room beyond 80 x 25 stays blank
   }
-  const bool cellsChange = DrawCells(video) || redrawAll_;
-  ShowCursor(video, cellsChange);
+  ShowCursor(video, DrawCells(video));
   redrawAll_ = false;
   changesShown_ = video.ChangeCount();
 }
 
-bool CursesTerminal::DrawCells(const EmulatedVideo& video) {
+void CursesTerminal::ChangedCells::Add(int row, int column) {
+  if (!Any()) {
+    *this = {row, row, column, column};
+    return;
+  }
+  lastRow = row;  // rows come in order
+  firstColumn = std::min(firstColumn, column);
+  lastColumn = std::max(lastColumn, column);
+}
+
+CursesTerminal::ChangedCells CursesTerminal::DrawCells(const EmulatedVideo& video) {
   // Whole rows are compared first: a key changes a few cells, and curses
   // sends only what differs from the terminal anyway, but every cell handed
   // to it costs a comparison there and a conversion here.
   constexpr std::size_t kRowBytes = kScreenColumns * 2;
-  bool changed = false;
+  ChangedCells changed;
   for (int row = 1; row <= kScreenRows; ++row) {
     const std::uint8_t* now = video.VisibleRow(row).data();
     std::uint8_t* shown = cellsShown_.data() + static_cast<std::size_t>(row - 1) * kRowBytes;
@@ -247,10 +263,13 @@ bool CursesTerminal::DrawCells(const EmulatedVideo& video) {
     if (!rowChanged && !redrawAll_) {
       continue;
     }
-    changed = changed || rowChanged;
     for (int column = 1; column <= kScreenColumns; ++column) {
       const std::size_t at = static_cast<std::size_t>(column - 1) * 2;
-      if (redrawAll_ || now[at] != shown[at] || now[at + 1] != shown[at + 1]) {
+      const bool cellChanged = now[at] != shown[at] || now[at + 1] != shown[at + 1];
+      if (cellChanged) {
+        changed.Add(row - 1, column - 1);
+      }
+      if (cellChanged || redrawAll_) {
         DrawCell(row, column, now[at], now[at + 1]);
       }
     }
@@ -287,14 +306,21 @@ void CursesTerminal::DrawCell(int row, int column, std::uint8_t character, std::
   mvadd_wch(row - 1, column - 1, &cell);  // the last cell reports ERR, yet is drawn
 }
 
-void CursesTerminal::ShowCursor(const EmulatedVideo& video, bool cellsChange) {
+void CursesTerminal::ShowCursor(const EmulatedVideo& video, const ChangedCells& changed) {
   const CursorLook look = CursorLookFor(video.CursorStartLine());
   const CursorPosition cursor = video.VisibleCursor();
+  const CursorPosition from = cursorPlace_;
   cursorPlace_ = {static_cast<std::uint8_t>(std::min<int>(cursor.row, kScreenRows - 1)),
                   static_cast<std::uint8_t>(std::min<int>(cursor.column, kScreenColumns - 1))};
   // Out of sight while the cells change, so that the cursor is not seen
-  // running through them; a move alone leaves it in view.
-  if (look == CursorLook::kHidden || cellsChange) {
+  // running through them. A move alone leaves it in view, and so does a
+  // change on its row between where it stood and where it goes: that is a
+  // typed key echoed, the cursor stepping along as on any terminal.
+  const bool echo = changed.firstRow == changed.lastRow && changed.firstRow == from.row &&
+                    cursorPlace_.row == from.row &&
+                    changed.firstColumn >= std::min(from.column, cursorPlace_.column) &&
+                    changed.lastColumn <= std::max(from.column, cursorPlace_.column);
+  if (look == CursorLook::kHidden || redrawAll_ || (changed.Any() && !echo)) {
     curs_set(0);
   }
   if (look != CursorLook::kHidden) {

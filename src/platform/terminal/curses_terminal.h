@@ -60,11 +60,20 @@ class CursesTerminal {
   // Takes a change of the terminal's size that no signal has announced; true
   // when there was one.
   bool FollowSizeChange();
+  // Where cells differ from those drawn last: rows and columns from 0.
+  struct ChangedCells {
+    int firstRow = 0;
+    int lastRow = -1;  // below firstRow: none
+    int firstColumn = 0;
+    int lastColumn = -1;
+    bool Any() const { return lastRow >= firstRow; }
+    void Add(int row, int column);
+  };
   // Draws the cells that differ from those drawn last (all of them when the
-  // screen is drawn anew); true when there were any.
-  bool DrawCells(const EmulatedVideo& video);
+  // screen is drawn anew).
+  ChangedCells DrawCells(const EmulatedVideo& video);
   void DrawCell(int row, int column, std::uint8_t character, std::uint8_t attr);
-  void ShowCursor(const EmulatedVideo& video, bool cellsChange);
+  void ShowCursor(const EmulatedVideo& video, const ChangedCells& changed);
   void SendBytes(const std::string& bytes) const;
 
   int inputFd_;
