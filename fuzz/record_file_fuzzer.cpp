@@ -47,14 +47,20 @@ class ByteReader {
   std::size_t at_ = 0;
 };
 
+// The store searches this many records per read.
+constexpr int kRecordsPerRead = 768;
+
 // A file of whole records, free (all blanks) or not, and a remainder; or
-// bytes as they come.
+// bytes as they come. The free ones are among the first eight records, or
+// among the last eight of a file of a little more or less than one read.
 std::string MakeFile(ByteReader& in) {
   const std::uint8_t shape = in.Byte();
   if ((shape & 1) != 0) {
     return in.Bytes(in.Word());
   }
-  const int records = (shape >> 1) % 6;
+  const bool large = (shape & 6) == 6;  // one in four: they take longer
+  const int records = large ? kRecordsPerRead - 3 + (shape >> 2) % 8 : (shape >> 2) % 6;
+  const int firstMarked = large ? records - 8 : 0;
   const std::uint8_t freeRecords = in.Byte();
   const std::size_t remainder = in.Word() % kRecordLength;
   std::string pattern = in.Bytes(1 + in.Byte() % 16);
@@ -62,13 +68,21 @@ std::string MakeFile(ByteReader& in) {
     pattern = "x";
   }
   std::string file;
+  // The pattern over the whole file, one record's length at a time.
+  std::string run;
+  while (run.size() < kRecordLength + pattern.size()) {
+    run += pattern;
+  }
   auto fill = [&](std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      file.push_back(pattern[file.size() % pattern.size()]);
+    const std::size_t end = file.size() + count;
+    while (file.size() < end) {
+      file.append(run, file.size() % pattern.size(),
+                  std::min<std::size_t>(kRecordLength, end - file.size()));
     }
   };
   for (int k = 0; k < records; ++k) {
-    if ((freeRecords >> k) & 1) {
+    const int mark = k - firstMarked;
+    if (mark >= 0 && mark < 8 && ((freeRecords >> mark) & 1) != 0) {
       file.append(kRecordLength, ' ');
     } else {
       fill(kRecordLength);
@@ -126,6 +140,13 @@ std::string Encoded(const RecordValue& value, std::size_t width) {
   return bytes;
 }
 
+// True when record k (from 1) lies wholly in the file and is all blanks.
+bool IsFree(const std::string& file, std::size_t k) {
+  const std::size_t start = (k - 1) * kRecordLength;
+  return start + kRecordLength <= file.size() &&
+         file.find_first_not_of(' ', start) >= start + kRecordLength;
+}
+
 // Record k (from 1) as the store reads it: zero bytes after the end of the file.
 std::string RecordOf(const std::string& file, std::size_t k) {
   std::string record(kRecordLength, '\0');
@@ -167,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t records = (before.size() + kRecordLength / 2) / kRecordLength;
   std::size_t target = records + 1;
   for (std::size_t k = 1; k <= records; ++k) {
-    if (RecordOf(before, k) == std::string(kRecordLength, ' ')) {
+    if (IsFree(before, k)) {
       target = k;
       break;
     }
@@ -187,13 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK((after.size() + kRecordLength / 2) / kRecordLength <= records + 1,
              "the file grew by more than one record");
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i >= start && i < end) {
-      continue;
-    }
-    const char expected = i < before.size() ? before[i] : '\0';
-    FUZZ_CHECK(after[i] == expected, "byte %zu outside record %zu changed", i, target);
-  }
+  // Outside the target: the bytes as they were, zero bytes where the file grew.
+  std::string expected = before;
+  expected.resize(after.size(), '\0');
+  expected.replace(start, kRecordLength, after, start, kRecordLength);
+  FUZZ_CHECK(after == expected, "a byte outside record %zu changed", target);
   const std::string record = after.substr(start, kRecordLength);
   for (std::size_t i = 0; i < layout.size(); ++i) {
     const std::string stored = record.substr(layout[i].offset, layout[i].width);
