@@ -4,7 +4,10 @@
 //   integer: a valid mask gives exactly its width, an invalid one nothing,
 //   and the result lies inside the formatter's own buffer;
 //   NumberToText of any finite single read back by TextToNumber: the value
-//   rounded to 7 significant digits (a 16-bit integer: the value itself).
+//   rounded to 7 significant digits (a 16-bit integer: the value itself);
+//   FormatWithMask on any text at all, not only a number text;
+//   PrintWithMask of any single through any mask from any cursor position:
+//   the cursor ends on the screen.
 
 #include <bit>
 #include <cmath>
@@ -18,8 +21,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/emulated_video.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"
+#include "screen/text_screen.h"
 
 namespace {
 
@@ -95,13 +100,25 @@ void CheckReadBack(float value) {
              nearest);
 }
 
+void CheckPrint(float value, std::uint8_t row, std::uint8_t column, std::string_view mask) {
+  lw::platform::EmulatedVideo video;
+  lw::screen::TextScreen screen(video);
+  screen.PlaceCursor(static_cast<std::int16_t>(1 + row % 25),
+                     static_cast<std::int16_t>(1 + column % 80));
+  lw::screen::PrintWithMask(screen, mask, value);
+  const int endRow = screen.CursorRow();
+  const int endColumn = screen.CursorColumn();
+  FUZZ_CHECK(endRow >= 1 && endRow <= 25 && endColumn == 1, "cursor at %d,%d after the value",
+             endRow, endColumn);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
     return 0;
   }
-  const std::uint8_t operation = data[0] % 4;
+  const std::uint8_t operation = data[0] % 6;
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (operation) {
     case 0:
@@ -127,13 +144,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckMask(text, rest.substr(sizeof value));
       break;
     }
-    default: {
+    case 3: {
       if (rest.size() < sizeof(float)) {
         return 0;
       }
       float value = 0;
       std::memcpy(&value, rest.data(), sizeof value);
       CheckReadBack(value);
+      break;
+    }
+    case 4: {  // any text and a mask, split at the first NUL
+      const std::size_t split = std::min(rest.find('\0'), rest.size());
+      CheckMask(rest.substr(0, split), rest.substr(std::min(split + 1, rest.size())));
+      break;
+    }
+    default: {  // a single, a cursor position and a mask
+      if (rest.size() < sizeof(float) + 2) {
+        return 0;
+      }
+      float value = 0;
+      std::memcpy(&value, rest.data(), sizeof value);
+      CheckPrint(value, static_cast<std::uint8_t>(rest[4]), static_cast<std::uint8_t>(rest[5]),
+                 rest.substr(sizeof value + 2));
       break;
     }
   }
