@@ -253,57 +253,69 @@ void CursesTerminal::ChangedCells::Add(int row, int column) {
 CursesTerminal::ChangedCells CursesTerminal::DrawCells(const EmulatedVideo& video) {
   // Whole rows are compared first: a key changes a few cells, and curses
   // sends only what differs from the terminal anyway, but every cell handed
-  // to it costs a comparison there and a conversion here.
+  // to it costs a comparison there and a conversion here. Each run of cells
+  // to draw goes to curses in one call.
   constexpr std::size_t kRowBytes = kScreenColumns * 2;
   ChangedCells changed;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    const std::uint8_t* now = video.VisibleRow(row).data();
-    std::uint8_t* shown = cellsShown_.data() + static_cast<std::size_t>(row - 1) * kRowBytes;
-    const bool rowChanged = std::memcmp(now, shown, kRowBytes) != 0;
-    if (!rowChanged && !redrawAll_) {
+  std::array<cchar_t, kScreenColumns> run;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const std::uint8_t* now = video.VisibleRow(row + 1).data();
+    std::uint8_t* shown = cellsShown_.data() + static_cast<std::size_t>(row) * kRowBytes;
+    if (!redrawAll_ && std::memcmp(now, shown, kRowBytes) == 0) {
       continue;
     }
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const std::size_t at = static_cast<std::size_t>(column - 1) * 2;
-      const bool cellChanged = now[at] != shown[at] || now[at + 1] != shown[at + 1];
-      if (cellChanged) {
-        changed.Add(row - 1, column - 1);
+    const auto differs = [&](int column) {
+      const std::size_t at = static_cast<std::size_t>(column) * 2;
+      return now[at] != shown[at] || now[at + 1] != shown[at + 1];
+    };
+    for (int column = 0; column < kScreenColumns;) {
+      if (!redrawAll_ && !differs(column)) {
+        ++column;
+        continue;
       }
-      if (cellChanged || redrawAll_) {
-        DrawCell(row, column, now[at], now[at + 1]);
+      const int first = column;
+      int count = 0;
+      for (; column < kScreenColumns && (redrawAll_ || differs(column)); ++column) {
+        if (differs(column)) {
+          changed.Add(row, column);
+        }
+        const std::uint8_t character = now[static_cast<std::size_t>(column) * 2];
+        const CursesLook& look = LookFor(now[static_cast<std::size_t>(column) * 2 + 1]);
+        const wchar_t text[2] = {look.invisible ? L' ' : glyphs_[character], L'\0'};
+        setcchar(&run[static_cast<std::size_t>(count++)], text, static_cast<attr_t>(look.attrs),
+                 look.pair, nullptr);
       }
+      mvadd_wchnstr(row, first, run.data(), count);
     }
     std::memcpy(shown, now, kRowBytes);
   }
   return changed;
 }
 
-void CursesTerminal::DrawCell(int row, int column, std::uint8_t character, std::uint8_t attr) {
-  CellLook& look = looks_[attr];
-  if (!look.known) {
-    const CellStyle style = StyleForAttr(attr, depth_);
-    attr_t attrs = A_NORMAL;
-    if ((style.flags & kStyleBold) != 0) {
-      attrs |= A_BOLD;
-    }
-    if ((style.flags & kStyleBlink) != 0) {
-      attrs |= A_BLINK;
-    }
-    if ((style.flags & kStyleUnderline) != 0) {
-      attrs |= A_UNDERLINE;
-    }
-    if ((style.flags & kStyleReverse) != 0) {
-      attrs |= A_REVERSE;
-    }
-    look.attrs = static_cast<unsigned>(attrs);
-    look.pair = pairs_ ? pairs_->PairFor(style.foreground, style.background) : short{0};
-    look.invisible = (style.flags & kStyleInvisible) != 0;
-    look.known = true;
+const CursesLook& CursesTerminal::LookFor(std::uint8_t attr) {
+  CursesLook& look = looks_[attr];
+  if (look.known) {
+    return look;
   }
-  const wchar_t text[2] = {look.invisible ? L' ' : glyphs_[character], L'\0'};
-  cchar_t cell;
-  setcchar(&cell, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
-  mvadd_wch(row - 1, column - 1, &cell);  // the last cell reports ERR, yet is drawn
+  const CellStyle style = StyleForAttr(attr, depth_);
+  attr_t attrs = A_NORMAL;
+  if ((style.flags & kStyleBold) != 0) {
+    attrs |= A_BOLD;
+  }
+  if ((style.flags & kStyleBlink) != 0) {
+    attrs |= A_BLINK;
+  }
+  if ((style.flags & kStyleUnderline) != 0) {
+    attrs |= A_UNDERLINE;
+  }
+  if ((style.flags & kStyleReverse) != 0) {
+    attrs |= A_REVERSE;
+  }
+  look.attrs = static_cast<unsigned>(attrs);
+  look.pair = pairs_ ? pairs_->PairFor(style.foreground, style.background) : short{0};
+  look.invisible = (style.flags & kStyleInvisible) != 0;
+  look.known = true;
+  return look;
 }
 
 void CursesTerminal::ShowCursor(const EmulatedVideo& video, const ChangedCells& changed) {

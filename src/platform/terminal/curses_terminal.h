@@ -22,6 +22,14 @@ namespace lw::platform {
 inline constexpr const char* kTooSmallMessage =
     "Ledgerwright needs a terminal of at least 80 columns and 25 rows";
 
+// How cells of one PC attribute are drawn through curses.
+struct CursesLook {
+  bool known = false;
+  bool invisible = false;
+  unsigned attrs = 0;  // attr_t
+  short pair = 0;
+};
+
 class CursesTerminal {
  public:
   // Takes over the terminal on `inputFd` and `outputFd` (the same terminal)
@@ -72,7 +80,8 @@ class CursesTerminal {
   // Draws the cells that differ from those drawn last (all of them when the
   // screen is drawn anew).
   ChangedCells DrawCells(const EmulatedVideo& video);
-  void DrawCell(int row, int column, std::uint8_t character, std::uint8_t attr);
+  // The curses attributes and colour pair for a PC attribute.
+  const CursesLook& LookFor(std::uint8_t attr);
   void ShowCursor(const EmulatedVideo& video, const ChangedCells& changed);
   void SendBytes(const std::string& bytes) const;
 
@@ -105,14 +114,8 @@ class CursesTerminal {
   // The character and attribute byte of each cell as last drawn, laid out
   // as in the display's memory.
   std::array<std::uint8_t, 80 * 25 * 2> cellsShown_{};
-  // The curses attributes and colour pair of each PC attribute, made on first use.
-  struct CellLook {
-    bool known = false;
-    bool invisible = false;
-    unsigned attrs = 0;  // attr_t
-    short pair = 0;
-  };
-  std::array<CellLook, 256> looks_{};
+  // The curses look of each PC attribute, made on first use.
+  std::array<CursesLook, 256> looks_{};
 };
 
 }  // namespace lw::platform
