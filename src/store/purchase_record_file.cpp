@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <stdexcept>
 
 namespace lw::store {
@@ -46,19 +45,10 @@ bool IsFree(const std::uint8_t* record) {
 }
 
 // The search reads about 1 MiB of records per call straight into one
-// page-aligned buffer: reading record by record, even through a read-ahead
-// window, costs a copy of every record on top of the read itself.
+// buffer: reading record by record, even through a read-ahead window, costs a
+// copy of every record on top of the read itself. (A buffer of that size
+// comes from the heap again at the next store, its pages already there.)
 constexpr std::uint64_t kSearchChunkRecords = 768;
-constexpr std::align_val_t kPageAlignment{4096};
-
-struct PageAlignedDelete {
-  void operator()(std::uint8_t* bytes) const { ::operator delete(bytes, kPageAlignment); }
-};
-using ChunkBuffer = std::unique_ptr<std::uint8_t, PageAlignedDelete>;
-
-ChunkBuffer NewChunkBuffer(std::size_t size) {
-  return ChunkBuffer(static_cast<std::uint8_t*>(::operator new(size, kPageAlignment)));
-}
 
 // The number of the first free record of records 1 to `searched`, or 0 when
 // none is free. `last` gets the record read last, zero bytes where it lies
@@ -67,7 +57,7 @@ std::uint64_t FindFreeRecord(platform::RecordFile& file,
                              std::uint64_t searched,
                              RecordBuffer& last) {
   const std::uint64_t chunkRecords = std::min(searched, kSearchChunkRecords);
-  const ChunkBuffer chunk = NewChunkBuffer(chunkRecords * kRecordLength);
+  const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(chunkRecords * kRecordLength);
   for (std::uint64_t first = 1; first <= searched; first += chunkRecords) {
     const std::uint64_t records = std::min(chunkRecords, searched - first + 1);
     const std::size_t wanted = records * kRecordLength;
