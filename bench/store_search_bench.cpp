@@ -1,8 +1,11 @@
 // A store into a purchase record file with no record free reads the whole
 // file; set against one sequential read of the same file (1 MiB reads into a
 // page-aligned buffer) in the same process, the file in the page cache, at
-// 1,000, 10,000 and 32,767 records. Prints the Google Benchmark table, then
-// one `row|` line per figure for bench/run.
+// 1,000, 10,000 and 32,767 records. Below 32,767 the store then appends a
+// record and flushes it; the files lie in /dev/shm where there is one, so that
+// the flush costs nothing and the figure is the search's rather than the
+// disc's. Prints the Google Benchmark table, then one `row|` line per figure
+// for bench/run.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -39,8 +42,9 @@ constexpr std::int64_t kSizes[] = {1000, 10000, kMaxRecordNumber};
 class RecordFileDirectory {
  public:
   explicit RecordFileDirectory(std::int64_t records) {
-    char pattern[] = "/tmp/lw-bench-XXXXXX";
-    path_ = ::mkdtemp(pattern);
+    const bool memory = std::filesystem::is_directory("/dev/shm");
+    std::string pattern = memory ? "/dev/shm/lw-bench-XXXXXX" : "/tmp/lw-bench-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
     std::ofstream out(file(), std::ios::binary);
     const std::string record(kRecordLength, 'x');
     for (std::int64_t i = 0; i < records; ++i) {
@@ -122,6 +126,7 @@ BENCHMARK(StoreIntoFullFile)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 // Keeps the mean time of each benchmark, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       // The median of the repetitions where there are several.

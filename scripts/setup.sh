@@ -10,7 +10,7 @@ for group in "$@"; do
     tests) packages+=(libgtest-dev libvterm-dev) ;;
     sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;  # libFuzzer and the runtimes; llvm-symbolizer
     package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
-    bench) packages+=(valgrind libbenchmark-dev) ;;
+    bench) packages+=(valgrind libbenchmark-dev libvterm-dev) ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

@@ -227,7 +227,7 @@ std::uint64_t CallgrindInstructions(const std::vector<std::string>& argv,
     for (std::size_t i = 0; i < keys; ++i) {
       session.Key(
           script[i].bytes,
-          {.quiet = 50ms, .expectedBytes = bytesPerKey[i], .noOutput = 1s, .patience = 60s});
+          {.quiet = 10ms, .expectedBytes = bytesPerKey[i], .noOutput = 1s, .patience = 60s});
     }
     session.HangUp();
   }
