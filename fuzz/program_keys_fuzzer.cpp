@@ -30,14 +30,14 @@ using lw::app::LineItem;
 using lw::app::PurchaseOrder;
 using lw::platform::KeyPress;
 
-// The keys of the table that no ASCII character types: the extended keys
-// (function keys, cursor keys, Alt keys) and the glyphs beyond ASCII.
+// The extended keys of the table (function keys, cursor keys, Alt keys),
+// which no ASCII character types.
 const std::vector<KeyPress>& OtherKeys() {
   static const std::vector<KeyPress> keys = [] {
     lw::fuzz::XtermLikeEntry entry;
     std::vector<KeyPress> others;
     for (const KeyPress key : lw::fuzz::AllPcKeys(lw::platform::LearnTerminalKeys(entry))) {
-      if (key.charCode == 0) {  // glyphs come from the bytes left over
+      if (key.charCode == 0) {
         others.push_back(key);
       }
     }
@@ -47,7 +47,8 @@ const std::vector<KeyPress>& OtherKeys() {
 }
 
 // A byte below 128 is the key of that ASCII character (the control keys,
-// Enter and Esc included); one above picks an extended key, or else a glyph.
+// Enter and Esc included); one above picks an extended key, and the bytes
+// left over type the code page 437 glyph of their own code.
 KeyPress KeyFor(std::uint8_t byte) {
   if (byte < 128) {
     return lw::platform::pc_keys::KeyForAscii(byte);
