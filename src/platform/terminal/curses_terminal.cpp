@@ -268,15 +268,34 @@ CursesTerminal::ChangedCells CursesTerminal::DrawCells(const EmulatedVideo& vide
       const std::size_t at = static_cast<std::size_t>(column) * 2;
       return now[at] != shown[at] || now[at + 1] != shown[at + 1];
     };
+    // Four cells at a time where they are the same.
+    const auto sameFour = [&](int column) {
+      std::uint64_t a = 0;
+      std::uint64_t b = 0;
+      std::memcpy(&a, now + static_cast<std::size_t>(column) * 2, sizeof a);
+      std::memcpy(&b, shown + static_cast<std::size_t>(column) * 2, sizeof b);
+      return a == b;
+    };
     for (int column = 0; column < kScreenColumns;) {
-      if (!redrawAll_ && !differs(column)) {
-        ++column;
-        continue;
+      if (!redrawAll_) {
+        while (column + 4 <= kScreenColumns && sameFour(column)) {
+          column += 4;
+        }
+        while (column < kScreenColumns && !differs(column)) {
+          ++column;
+        }
+        if (column == kScreenColumns) {
+          break;
+        }
       }
       const int first = column;
       int count = 0;
-      for (; column < kScreenColumns && (redrawAll_ || differs(column)); ++column) {
-        if (differs(column)) {
+      for (; column < kScreenColumns; ++column) {
+        const bool cellDiffers = differs(column);
+        if (!cellDiffers && !redrawAll_) {
+          break;
+        }
+        if (cellDiffers) {
           changed.Add(row, column);
         }
         const std::uint8_t character = now[static_cast<std::size_t>(column) * 2];
