@@ -149,14 +149,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto read = seconds_.find("SequentialRead" + suffix);
       const auto store = seconds_.find("StoreIntoFullFile" + suffix);
       if (read == seconds_.end() || store == seconds_.end()) {
-        std::printf("row|store, %lld records: ms|-|-|-|-|%s|no\n", static_cast<long long>(size),
+        std::printf("row|record store: %lld records, none free, vs one read|-|-|-|-|%s|no\n", static_cast<long long>(size),
                     size == kMaxRecordNumber ? "<= 1.3" : "-");
         continue;
       }
       const double ratio = store->second / read->second;
       const bool targeted = size == kMaxRecordNumber;
       // Google Benchmark's default unit is the nanosecond.
-      std::printf("row|store, %lld records, none free: ms|%.3f|%.3f|ms|%.2f|%s|%s\n",
+      std::printf("row|record store: %lld records, none free, vs one read|%.3f|%.3f|ms|%.2f|%s|%s\n",
                   static_cast<long long>(size), store->second / 1e6, read->second / 1e6, ratio,
                   targeted ? "<= 1.3" : "-",
                   targeted ? (ratio <= kTargetAtFullSize ? "yes" : "no") : "-");

@@ -34,7 +34,7 @@ class ScriptBuilder {
  public:
   void Type(std::string_view text) {
     for (const char c : text) {
-      keys_.push_back({std::string(1, c), std::string(1, c)});
+      keys_.push_back({std::string(1, c), c == ' ' ? "Space" : std::string(1, c)});
     }
   }
   void Enter() { keys_.push_back({std::string(kEnter), "Enter"}); }

@@ -81,25 +81,25 @@ double Median(std::vector<double> values) {
   return Percentile(std::move(values), 0.5);
 }
 
+// One figure of the table: the program's value, the floor's, their ratio
+// and, where there is one, the target of the ratio.
 void Row(const std::string& measure,
          double program,
          double floor,
          const char* unit,
          const char* format,
-         std::optional<double> target,
-         const char* targetText = nullptr) {
+         std::optional<double> target) {
   const double ratio = program / floor;
-  std::string targetColumn = "-";
+  char targetColumn[32] = "-";
   std::string holds = "-";
   if (target) {
-    targetColumn =
-        targetText != nullptr ? targetText : "<= " + std::to_string(*target).substr(0, 3);
+    std::snprintf(targetColumn, sizeof targetColumn, "<= %.1f", *target);
     holds = ratio <= *target ? "yes" : "no";
   }
   char values[128];
   std::snprintf(values, sizeof values, format, program, floor);
-  std::printf("row|%s|%s|%s|%.2f|%s|%s\n", measure.c_str(), values, unit, ratio,
-              targetColumn.c_str(), holds.c_str());
+  std::printf("row|%s|%s|%s|%.2f|%s|%s\n", measure.c_str(), values, unit, ratio, targetColumn,
+              holds.c_str());
 }
 
 struct Programs {
@@ -165,48 +165,59 @@ struct KeyFigures {
   int keysWithoutOutput = 0;
 };
 
-// Types the script, each key once the screen has settled from the one
-// before. With `model`, checks the script's cursor places and counts the
-// bytes of a plain redraw of the changed cells.
-KeyFigures TypeScript(const std::vector<std::string>& argv,
-                      const std::vector<ScriptKey>& script,
-                      std::size_t* plainBytes,
-                      bool listing) {
-  KeyFigures figures;
-  PtySession session(argv);
-  ScreenModel model;
-  model.Feed(session.Start(kStartSettling).output);
-  ScreenSnapshot before = model.Screen();
-  int colour = -1;
-  for (const ScriptKey& key : script) {
-    const Burst burst = session.Key(key.bytes, kKeySettling);
-    figures.keyBytes += burst.output.size();
-    figures.bytesPerKey.push_back(burst.output.size());
-    if (burst.latency) {
-      figures.latencyMs.push_back(Milliseconds(*burst.latency));
-    } else {
-      ++figures.keysWithoutOutput;
-    }
-    if (plainBytes != nullptr) {
-      model.Feed(burst.output);
-      const ScreenSnapshot after = model.Screen();
-      const std::size_t plain = PlainRedrawBytes(before, after, colour);
-      *plainBytes += plain;
-      if (listing) {
-        std::fprintf(stderr, "%-6s %4zu %4zu %s\n", key.name.c_str(), burst.output.size(), plain,
-                     Escaped(burst.output).c_str());
-      }
-      if (key.cursorRow != 0 && !after.CursorAt(key.cursorRow, key.cursorColumn)) {
-        throw std::runtime_error("after key \"" + key.name + "\" the cursor is not at row " +
-                                 std::to_string(key.cursorRow) + ", column " +
-                                 std::to_string(key.cursorColumn) + ":\n" + after.Describe());
-      }
-      before = after;
-    }
+// One program typed the script into, key by key, each key once the screen
+// has settled from the one before. With `rebuildScreens`, the screens are
+// rebuilt as well, the script's cursor places checked and the bytes of a
+// plain redraw of the changed cells counted.
+class ScriptTyping {
+ public:
+  ScriptTyping(const std::vector<std::string>& argv, bool rebuildScreens, bool listing)
+      : session_(argv), rebuildScreens_(rebuildScreens), listing_(listing) {
+    model_.Feed(session_.Start(kStartSettling).output);
+    before_ = model_.Screen();
   }
-  session.HangUp();
-  return figures;
-}
+
+  void Type(const ScriptKey& key) {
+    const Burst burst = session_.Key(key.bytes, kKeySettling);
+    figures_.keyBytes += burst.output.size();
+    figures_.bytesPerKey.push_back(burst.output.size());
+    if (burst.latency) {
+      figures_.latencyMs.push_back(Milliseconds(*burst.latency));
+    } else {
+      ++figures_.keysWithoutOutput;
+    }
+    if (!rebuildScreens_) {
+      return;
+    }
+    model_.Feed(burst.output);
+    const ScreenSnapshot after = model_.Screen();
+    const std::size_t plain = PlainRedrawBytes(before_, after, colour_);
+    plainBytes_ += plain;
+    if (listing_) {
+      std::fprintf(stderr, "%-6s %4zu %4zu %s\n", key.name.c_str(), burst.output.size(), plain,
+                   Escaped(burst.output).c_str());
+    }
+    if (key.cursorRow != 0 && !after.CursorAt(key.cursorRow, key.cursorColumn)) {
+      throw std::runtime_error("after key \"" + key.name + "\" the cursor is not at row " +
+                               std::to_string(key.cursorRow) + ", column " +
+                               std::to_string(key.cursorColumn) + ":\n" + after.Describe());
+    }
+    before_ = after;
+  }
+
+  const KeyFigures& Figures() const { return figures_; }
+  std::size_t PlainBytes() const { return plainBytes_; }
+
+ private:
+  PtySession session_;
+  bool rebuildScreens_;
+  bool listing_;
+  ScreenModel model_;
+  ScreenSnapshot before_;
+  int colour_ = -1;  // of the plain redraw
+  std::size_t plainBytes_ = 0;
+  KeyFigures figures_;
+};
 
 // Instructions of a run under callgrind: the start, `keys` keys of the
 // script (each awaited until its output, as measured natively, has come),
@@ -293,12 +304,19 @@ int Run(const Options& options) {
   std::vector<std::size_t> programBytesPerKey;
   std::vector<std::size_t> floorBytesPerKey;
   for (int run = 0; run < options.keyRuns; ++run) {
-    KeyFigures p =
-        TypeScript(programs.Program(), script, run == 0 ? &plainBytes : nullptr, options.listing);
-    KeyFigures f = TypeScript(programs.Floor(), script, nullptr, false);
+    // Key by key in turn, so that both meet the same moments of a busy machine.
+    ScriptTyping program(programs.Program(), run == 0, options.listing);
+    ScriptTyping floor(programs.Floor(), false, false);
+    for (const ScriptKey& key : script) {
+      program.Type(key);
+      floor.Type(key);
+    }
+    const KeyFigures& p = program.Figures();
+    const KeyFigures& f = floor.Figures();
     if (run == 0) {
       programKeys = p;
       floorKeys = f;
+      plainBytes = program.PlainBytes();
     } else {
       programKeys.latencyMs.insert(programKeys.latencyMs.end(), p.latencyMs.begin(),
                                    p.latencyMs.end());
@@ -372,11 +390,14 @@ int Run(const Options& options) {
   Row("output: bytes per key / plain redraw of the changed cells",
       static_cast<double>(programKeys.keyBytes) / keys, static_cast<double>(plainBytes) / keys,
       "bytes", "%.1f|%.1f", kBytesTarget);
-  const auto firstFrame = static_cast<double>(frame.output.size());
-  Row("output: first frame (floor column: plain redraw)", firstFrame,
+  // The first frame's target is a size, not a ratio.
+  std::printf(
+      "row|output: first frame|%zu|%zu|bytes|%.2f|<= %zu bytes|%s\n", frame.output.size(),
+      floorStart.firstFrameBytes,
+      static_cast<double>(frame.output.size()) / static_cast<double>(floorStart.firstFrameBytes),
+      kFirstFrameTarget, frame.output.size() <= kFirstFrameTarget ? "yes" : "no");
+  Row("output: first frame / plain redraw of its cells", static_cast<double>(frame.output.size()),
       static_cast<double>(PlainFrameBytes(frame.screen)), "bytes", "%.0f|%.0f", std::nullopt);
-  std::printf("row|output: first frame|%zu|%zu|bytes|-|<= 6500|%s\n", frame.output.size(),
-              floorStart.firstFrameBytes, frame.output.size() <= kFirstFrameTarget ? "yes" : "no");
   Row("start-up: exec to first complete frame", Median(programStart.milliseconds),
       Median(floorStart.milliseconds), "ms", "%.2f|%.2f", kStartTarget);
   Row("start-up: peak resident memory", Median(programStart.peakKiB), Median(floorStart.peakKiB),
