@@ -9,6 +9,8 @@
 //                       [--callgrind-dir DIR]   (keeps the callgrind files there, to annotate)
 //                       [--listing]   (each key's output and plain redraw bytes, on stderr)
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/key_script.h"
@@ -219,6 +222,22 @@ class ScriptTyping {
   KeyFigures figures_;
 };
 
+// The file that runs as `name` from the directories of PATH.
+std::string ProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+  while (!directories.empty()) {
+    const std::size_t end = std::min(directories.find(':'), directories.size());
+    const std::filesystem::path candidate =
+        std::filesystem::path(directories.substr(0, end)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      return candidate.string();
+    }
+    directories.remove_prefix(std::min(end + 1, directories.size()));
+  }
+  throw std::runtime_error(name + " is not installed (scripts/setup.sh bench installs it)");
+}
+
 // Instructions of a run under callgrind: the start, `keys` keys of the
 // script (each awaited until its output, as measured natively, has come),
 // then the hang-up.
@@ -228,7 +247,7 @@ std::uint64_t CallgrindInstructions(const std::vector<std::string>& argv,
                                     std::size_t firstFrameBytes,
                                     const std::vector<std::size_t>& bytesPerKey,
                                     const std::filesystem::path& outFile) {
-  std::vector<std::string> command = {"/usr/bin/valgrind", "--tool=callgrind",
+  std::vector<std::string> command = {ProgramOnPath("valgrind"), "--tool=callgrind",
                                       "--callgrind-out-file=" + outFile.string(),
                                       "--log-file=" + outFile.string() + ".log"};
   command.insert(command.end(), argv.begin(), argv.end());
