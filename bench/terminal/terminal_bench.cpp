@@ -15,11 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -179,6 +177,9 @@ class ScriptTyping {
     model_.Feed(session_.Start(kStartSettling).output);
     before_ = model_.Screen();
   }
+  ~ScriptTyping() { session_.HangUp(); }
+  ScriptTyping(const ScriptTyping&) = delete;
+  ScriptTyping& operator=(const ScriptTyping&) = delete;
 
   void Type(const ScriptKey& key) {
     const Burst burst = session_.Key(key.bytes, kKeySettling);
@@ -320,22 +321,20 @@ int Run(const Options& options) {
   std::size_t plainBytes = 0;
   KeyFigures programKeys;
   KeyFigures floorKeys;
-  std::vector<std::size_t> programBytesPerKey;
-  std::vector<std::size_t> floorBytesPerKey;
   for (int run = 0; run < options.keyRuns; ++run) {
     // Key by key in turn, so that both meet the same moments of a busy machine.
-    ScriptTyping program(programs.Program(), run == 0, options.listing);
-    ScriptTyping floor(programs.Floor(), false, false);
+    ScriptTyping programTyping(programs.Program(), run == 0, options.listing);
+    ScriptTyping floorTyping(programs.Floor(), false, false);
     for (const ScriptKey& key : script) {
-      program.Type(key);
-      floor.Type(key);
+      programTyping.Type(key);
+      floorTyping.Type(key);
     }
-    const KeyFigures& p = program.Figures();
-    const KeyFigures& f = floor.Figures();
+    const KeyFigures& p = programTyping.Figures();
+    const KeyFigures& f = floorTyping.Figures();
     if (run == 0) {
       programKeys = p;
       floorKeys = f;
-      plainBytes = program.PlainBytes();
+      plainBytes = programTyping.PlainBytes();
     } else {
       programKeys.latencyMs.insert(programKeys.latencyMs.end(), p.latencyMs.begin(),
                                    p.latencyMs.end());
