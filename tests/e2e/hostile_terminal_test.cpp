@@ -22,6 +22,7 @@
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/temporary_directory.h"
+#include "e2e/terminal_as_found.h"
 
 namespace lw::e2e {
 namespace {
@@ -126,11 +127,7 @@ bool ShowsTheForm(const ScreenSnapshot& s) {
 // After the end: the normal screen, the cursor visible in the terminal's
 // own shape, and the line settings as a fresh terminal has them.
 void ExpectTheTerminalAsFound(const PtyTerminal& terminal) {
-  const ScreenSnapshot s = terminal.Screen();
-  EXPECT_FALSE(s.Modes().alternateScreen);
-  EXPECT_TRUE(s.Modes().cursorVisible);
-  EXPECT_EQ(s.Modes().cursorShape, terminal.InitialModes().cursorShape);
-  EXPECT_EQ(s.Modes().cursorBlink, terminal.InitialModes().cursorBlink);
+  ExpectTheScreenModesAsFound(terminal);
   EXPECT_TRUE(SameLineSettings(terminal.LineSettings(), PtyTerminal::FreshLineSettings()));
 }
 

@@ -8,6 +8,7 @@
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/terminal_as_found.h"
 #include "e2e/terminal_types.h"
 
 namespace lw::e2e {
@@ -95,12 +96,7 @@ TEST(TerminationTest, SigtermGivesTheTerminalBackAsItWasFound) {
   EXPECT_TRUE((!end.exited && end.signal == SIGTERM) ||
               (end.exited && end.exitCode == 128 + SIGTERM))
       << end.Describe();
-
-  const ScreenSnapshot s = terminal.Screen();
-  EXPECT_FALSE(s.Modes().alternateScreen);
-  EXPECT_TRUE(s.Modes().cursorVisible);
-  EXPECT_EQ(s.Modes().cursorShape, terminal.InitialModes().cursorShape);
-  EXPECT_EQ(s.Modes().cursorBlink, terminal.InitialModes().cursorBlink);
+  ExpectTheScreenModesAsFound(terminal);
 }
 
 TEST(UnknownTerminalTest, EndsWithAMessageAndLeavesTheTerminalAsFound) {
