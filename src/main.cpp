@@ -5,16 +5,48 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/lp_printer_port.h"
 #include "platform/terminal/terminal_pc.h"
 
-int main() {
+namespace {
+
+// The spooler as the command line chose it.
+lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine) {
+  lw::platform::SpoolerCommand spooler;
+  if (!commandLine.printer.empty()) {
+    spooler.arguments.insert(spooler.arguments.begin(), "-d" + commandLine.printer);
+  }
+  return spooler;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const lw::app::CommandLine commandLine = lw::app::ParseCommandLine(arguments);
+  switch (commandLine.action) {
+    case lw::app::CommandLine::Action::ShowHelp:
+      std::fputs(lw::app::HelpText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case lw::app::CommandLine::Action::ShowVersion:
+      std::fputs(lw::app::VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case lw::app::CommandLine::Action::UsageError:
+      std::fputs(lw::app::UsageErrorText(commandLine).c_str(), stderr);
+      return lw::app::kUsageExitStatus;
+    case lw::app::CommandLine::Action::RunForm:
+      break;
+  }
+
   // The current directory's files and the print spooler.
   lw::platform::LinuxDosFileSystem files;
-  lw::platform::LpPrinterPort printer;
+  lw::platform::LpPrinterPort printer(SpoolerFor(commandLine));
   std::unique_ptr<lw::platform::TerminalPc> terminal;
   try {
     terminal = lw::platform::TerminalPc::Open(files, printer);

@@ -67,12 +67,17 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) {
       environment.push_back(std::string(name) + "=" + value);
     }
   }
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (auto& entry : environment) {
     envp.push_back(entry.data());
   }
   envp.push_back(nullptr);
-  std::array<char*, 2> argv = {binary.data(), nullptr};
+  std::vector<char*> argv = {binary.data()};
+  for (auto& argument : options.arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
   const std::string directory = WorkDir().string();
 
   winsize size{};

@@ -33,6 +33,10 @@ struct LaunchOptions {
   // The terminal's size at the start; the snapshots show its first 25 x 80 cells.
   int rows = kRows;
   int columns = kColumns;
+  // The program's arguments after its name.
+  std::vector<std::string> arguments;
+  // Settings added to the program's environment, as "NAME=value".
+  std::vector<std::string> environment;
 };
 
 // libvterm's key for F1 to F12.
