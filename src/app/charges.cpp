@@ -2,6 +2,7 @@
 // the three totals that follow them.
 
 #include "app/entry_fields.h"
+#include "app/exact_sum.h"
 #include "app/number_fields.h"
 #include "app/program.h"
 #include "screen/number_text.h"
@@ -75,8 +76,8 @@ void Program::UpdateTotals() {
   }
   order_.tax = order_.taxRate * order_.subtotal;
   // The grand total is added up without rounding in between, then rounded once.
-  order_.grandTotal = static_cast<float>(static_cast<double>(order_.subtotal) + order_.tax +
-                                         order_.shipping + order_.otherCharges);
+  order_.grandTotal =
+      SumRoundedOnce({order_.subtotal, order_.tax, order_.shipping, order_.otherCharges});
   for (const fields::TotalLine& line : fields::kTotalLines) {
     const float value = order_.*line.value;
     if (value > 0) {

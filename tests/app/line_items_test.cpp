@@ -242,6 +242,23 @@ TEST_F(Charges, SubtotalTaxAndGrandTotalLineUpRightOfTheMarks) {
   EXPECT_EQ(Attr(22, 80), 14);
 }
 
+TEST_F(Charges, GrandTotalIsAddedExactlyAndRoundedOnce) {
+  SkipHeader();
+  Accept("X");
+  Accept("4096");
+  Accept("");
+  Accept("4096");  // extension 16777216
+  SkipItems(13);
+  Press(keys::kEnter);
+  Accept("1");
+  Accept("1E-9");
+  Run();
+  // 16777217.000000001 rounds up; added in a double it became 16777217, a tie
+  // that went down to 16777216.
+  EXPECT_EQ(program.Order().subtotal, 16777216.0f);
+  EXPECT_EQ(program.Order().grandTotal, 16777218.0f);
+}
+
 TEST_F(Charges, TaxPercentFieldIsFourCellsUntilAPercentageIsStored) {
   SkipHeader();
   SkipItems(14);
