@@ -1,0 +1,98 @@
+#include "platform/terminal/attribute_looks.h"
+
+namespace lw::platform {
+namespace {
+
+constexpr unsigned kModeFlags = kStyleBold | kStyleBlink | kStyleUnderline | kStyleReverse;
+
+// The PC's numbering of an ANSI colour (blue and red swapped), for setf and
+// setb.
+short PcColourOf(short ansi) {
+  constexpr short kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return static_cast<short>(kPcOfAnsi[ansi & 7] + (ansi & 8));
+}
+
+}  // namespace
+
+AttributeLooks::AttributeLooks(const TerminalStrings& strings, ColourDepth depth)
+    : depth_(depth),
+      setaf_(strings.setaf),
+      setab_(strings.setab),
+      setf_(strings.setf),
+      setb_(strings.setb),
+      bold_(strings.bold),
+      blink_(strings.blink),
+      underline_(strings.smul),
+      reverse_(strings.rev),
+      reset_(strings.sgr0) {}
+
+std::string AttributeLooks::Colour(const ParameterString& ansi,
+                                   const ParameterString& pc,
+                                   short colour) const {
+  if (colour < 0) {
+    return {};
+  }
+  if (ansi.Present()) {
+    return ansi.Format(colour);
+  }
+  if (pc.Present()) {
+    return pc.Format(PcColourOf(colour));
+  }
+  return {};
+}
+
+const AttributeLooks::AttrLook& AttributeLooks::LookOf(std::uint8_t attr) {
+  AttrLook& look = looks_[attr];
+  if (!look.known) {
+    look.style = StyleForAttr(attr, depth_);
+    look.foreground = Colour(setaf_, setf_, look.style.foreground);
+    look.background = Colour(setab_, setb_, look.style.background);
+    look.known = true;
+  }
+  return look;
+}
+
+void AttributeLooks::AppendModes(std::string& out, unsigned flags) const {
+  if ((flags & kStyleBold) != 0) {
+    out += bold_;
+  }
+  if ((flags & kStyleBlink) != 0) {
+    out += blink_;
+  }
+  if ((flags & kStyleUnderline) != 0) {
+    out += underline_;
+  }
+  if ((flags & kStyleReverse) != 0) {
+    out += reverse_;
+  }
+}
+
+void AttributeLooks::AppendChange(std::string& out,
+                                  std::optional<std::uint8_t> from,
+                                  std::uint8_t to) {
+  if (from == to) {
+    return;
+  }
+  const AttrLook& next = LookOf(to);
+  const unsigned nextModes = next.style.flags & kModeFlags;
+  if (from) {
+    const AttrLook& before = LookOf(*from);
+    const unsigned beforeModes = before.style.flags & kModeFlags;
+    if ((beforeModes & ~nextModes) == 0) {
+      AppendModes(out, nextModes & ~beforeModes);
+      if (next.foreground != before.foreground) {
+        out += next.foreground;
+      }
+      if (next.background != before.background) {
+        out += next.background;
+      }
+      return;
+    }
+  }
+  out += reset_;
+  AppendModes(out, nextModes);
+  out += next.foreground;
+  out += next.background;
+}
+
+}  // namespace lw::platform

@@ -1,0 +1,72 @@
+#include "platform/terminal/parameter_string.h"
+
+#include <term.h>  // a macro for every capability name: no name here may be one
+
+#include <charconv>
+
+namespace lw::platform {
+
+ParameterString::ParameterString(std::string terminfoTemplate)
+    : template_(std::move(terminfoTemplate)) {
+  simple_ = true;
+  std::string text;
+  bool sawParameter = false;  // %i must come before the parameters it counts
+  const std::string_view t = template_;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '%') {
+      text.push_back(t[i]);
+      continue;
+    }
+    const std::string_view rest = t.substr(i);
+    if (rest.starts_with("%%")) {
+      text.push_back('%');
+      i += 1;
+    } else if (rest.starts_with("%i") && !sawParameter && !increment_) {
+      increment_ = true;
+      i += 1;
+    } else if (rest.starts_with("%p1%d") || rest.starts_with("%p2%d")) {
+      if (!text.empty()) {
+        pieces_.push_back({std::move(text), 0});
+        text.clear();
+      }
+      pieces_.push_back({"", rest[2] - '0'});
+      sawParameter = true;
+      i += 4;
+    } else {
+      simple_ = false;
+      pieces_.clear();
+      return;
+    }
+  }
+  if (!text.empty()) {
+    pieces_.push_back({std::move(text), 0});
+  }
+}
+
+void ParameterString::Append(std::string& out, int p1, int p2) const {
+  if (!simple_) {
+    if (const char* formatted = tiparm(template_.c_str(), p1, p2)) {
+      out += formatted;
+    }
+    return;
+  }
+  const int offset = increment_ ? 1 : 0;
+  for (const Piece& piece : pieces_) {
+    if (piece.parameter == 0) {
+      out += piece.text;
+      continue;
+    }
+    char digits[12];
+    const int value = (piece.parameter == 1 ? p1 : p2) + offset;
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  }
+}
+
+std::string ParameterString::Format(int p1, int p2) const {
+  std::string out;
+  Append(out, p1, p2);
+  return out;
+}
+
+}  // namespace lw::platform

@@ -1,0 +1,36 @@
+#pragma once
+// A terminfo string with parameters (cup, cuf, setaf, ...), formatted for
+// given numbers. The forms nearly every terminal has, literal text around
+// "%p1%d" and "%p2%d" with an optional "%i", are formatted here, a few dozen
+// instructions a move; any other template goes to the terminfo library's
+// own formatter.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lw::platform {
+
+class ParameterString {
+ public:
+  ParameterString() = default;
+  explicit ParameterString(std::string terminfoTemplate);
+
+  bool Present() const { return !template_.empty(); }
+  // Appends the string for parameters `p1` and `p2`.
+  void Append(std::string& out, int p1, int p2 = 0) const;
+  std::string Format(int p1, int p2 = 0) const;
+
+ private:
+  // A piece of the simple form: literal text, or a parameter in decimal.
+  struct Piece {
+    std::string text;
+    int parameter = 0;  // 1 or 2 for a parameter, 0 for text
+  };
+  std::string template_;
+  bool simple_ = false;
+  bool increment_ = false;  // %i: both parameters counted from 1
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace lw::platform

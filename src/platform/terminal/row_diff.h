@@ -1,0 +1,28 @@
+#pragma once
+// Where a row of cells differs from the row the terminal shows: the runs of
+// changed cells, left to right. A cell is two bytes, the character and its
+// attribute, as in the display's memory.
+
+#include <array>
+#include <cstdint>
+
+namespace lw::platform {
+
+inline constexpr int kRowCells = 80;
+
+// Cells `first` up to (not including) `end`.
+struct CellRun {
+  int first = 0;
+  int end = 0;
+  friend bool operator==(const CellRun&, const CellRun&) = default;
+};
+
+struct RowRuns {
+  int count = 0;
+  std::array<CellRun, kRowCells / 2> runs{};  // no more runs than every other cell
+};
+
+// The runs of cells of `now` that differ from `shown` (both kRowCells cells).
+RowRuns ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now);
+
+}  // namespace lw::platform

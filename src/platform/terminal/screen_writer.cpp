@@ -1,0 +1,224 @@
+#include "platform/terminal/screen_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lw::platform {
+namespace {
+
+// The blank of a cleared display: a space in light grey on black.
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kBlankAttr = 0x07;
+
+// The changed cells of a frame, for the cursor's echo rule.
+struct ChangedArea {
+  int firstRow = 0;
+  int lastRow = -1;  // below firstRow: none
+  int firstColumn = 0;
+  int lastColumn = -1;
+  bool Any() const { return lastRow >= firstRow; }
+  void Add(int row, CellRun run) {
+    if (!Any()) {
+      *this = {row, row, run.first, run.end - 1};
+      return;
+    }
+    lastRow = row;  // rows come in order
+    firstColumn = std::min(firstColumn, run.first);
+    lastColumn = std::max(lastColumn, run.end - 1);
+  }
+};
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(const TerminalStrings& strings,
+                           ColourDepth depth,
+                           const GlyphTable& glyphs)
+    : strings_(strings),
+      looks_(strings, depth),
+      glyphs_(glyphs),
+      moves_(strings),
+      cursorStyle_(strings.cursorStyle) {}
+
+void ScreenWriter::Forget() {
+  drawn_ = false;
+  attr_.reset();
+  at_.reset();
+  cursorVisible_ = true;
+  veryVisible_ = false;
+  shapeSent_.reset();
+}
+
+void ScreenWriter::HideCursor(std::string& out) {
+  if (cursorVisible_) {
+    out += strings_.civis;
+    cursorVisible_ = false;
+  }
+}
+
+void ScreenWriter::Clear(std::string& out) {
+  looks_.AppendChange(out, attr_, kBlankAttr);
+  attr_ = kBlankAttr;
+  out += strings_.clear;
+  at_ = CellPosition{0, 0};
+}
+
+void ScreenWriter::WriteNotice(std::string_view line, std::string& out) {
+  HideCursor(out);
+  Clear(out);
+  out += line;
+  at_.reset();
+  drawn_ = false;
+}
+
+void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
+                              std::uint32_t touchedRows,
+                              const FrameCursor& cursor,
+                              std::string& out) {
+  const bool full = !drawn_;
+  // Rows that must be drawn whole: all of them on a full frame where the
+  // clear leaves blanks of unknown colours.
+  std::uint32_t wholeRows = 0;
+  if (full) {
+    touchedRows = kAllRows;
+    if (strings_.backgroundColourErase) {
+      for (std::size_t i = 0; i < shown_.size(); i += 2) {
+        shown_[i] = kBlank;
+        shown_[i + 1] = kBlankAttr;
+      }
+    } else {
+      wholeRows = kAllRows;
+    }
+  }
+
+  std::array<RowRuns, kScreenRows> runs{};
+  ChangedArea changed;
+  for (int row = 0; row < kScreenRows; ++row) {
+    if ((touchedRows & (1u << row)) == 0) {
+      continue;
+    }
+    const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
+    const std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
+    RowRuns& rowRuns = runs[static_cast<std::size_t>(row)];
+    if ((wholeRows & (1u << row)) != 0) {
+      rowRuns.count = 1;
+      rowRuns.runs[0] = {0, kScreenColumns};
+    } else if (std::memcmp(now, shown, kRowBytes) != 0) {
+      rowRuns = ChangedRuns(shown, now);
+    }
+    for (int i = 0; i < rowRuns.count; ++i) {
+      changed.Add(row, rowRuns.runs[static_cast<std::size_t>(i)]);
+    }
+  }
+
+  const CellPosition from = cursorPlace_;
+  cursorPlace_ = {std::clamp(cursor.place.row, 0, kScreenRows - 1),
+                  std::clamp(cursor.place.column, 0, kScreenColumns - 1)};
+  // Out of sight while the cells change, so that the cursor is not seen
+  // running through them. A move alone leaves it in view, and so does a
+  // change on its row between where it stood and where it goes: that is a
+  // typed key echoed, the cursor stepping along as on any terminal.
+  const bool echo = changed.firstRow == changed.lastRow && changed.firstRow == from.row &&
+                    cursorPlace_.row == from.row &&
+                    changed.firstColumn >= std::min(from.column, cursorPlace_.column) &&
+                    changed.lastColumn <= std::max(from.column, cursorPlace_.column);
+  if (cursor.look == CursorLook::kHidden || full || (changed.Any() && !echo)) {
+    HideCursor(out);
+  }
+  if (full) {
+    Clear(out);
+    drawn_ = true;
+  }
+  for (int row = 0; row < kScreenRows; ++row) {
+    const RowRuns& rowRuns = runs[static_cast<std::size_t>(row)];
+    const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
+    for (int i = 0; i < rowRuns.count; ++i) {
+      WriteRun(row, rowRuns.runs[static_cast<std::size_t>(i)], now, out);
+    }
+  }
+  if (cursor.look != CursorLook::kHidden) {
+    ShowCursor(cursor, out);
+  }
+}
+
+void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out) {
+  if (at_ == to) {
+    return;
+  }
+  // A few unchanged cells ahead on the row, in the attribute set now, are
+  // written over where that is shorter than a move.
+  if (at_ && attr_ && at_->row == to.row && at_->column < to.column) {
+    const std::size_t move = moves_.Cost(at_, to);
+    std::size_t over = 0;
+    bool possible = true;
+    for (int column = at_->column; column < to.column && possible; ++column) {
+      const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
+      possible = cell[1] == *attr_;
+      over += looks_.Invisible(cell[1]) ? 1 : glyphs_.Of(cell[0]).size();
+      possible = possible && over < move;
+    }
+    if (possible) {
+      for (int column = at_->column; column < to.column; ++column) {
+        const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
+        out += looks_.Invisible(cell[1]) ? std::string_view(" ") : glyphs_.Of(cell[0]);
+      }
+      at_ = to;
+      return;
+    }
+  }
+  moves_.Append(out, at_, to);
+  at_ = to;
+}
+
+void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {
+  std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
+  for (int column = run.first; column < run.end; ++column) {
+    const std::size_t at = static_cast<std::size_t>(column) * 2;
+    const std::uint8_t character = now[at];
+    const std::uint8_t attr = now[at + 1];
+    const bool lastCell = row == kScreenRows - 1 && column == kScreenColumns - 1;
+    // Where writing the bottom right cell would scroll the screen, it is
+    // written with the wrap turned off, or not at all.
+    const bool scrolls = lastCell && strings_.autoMargins && !strings_.lateWrap;
+    if (scrolls && (strings_.rmam.empty() || strings_.smam.empty())) {
+      shown[at] = character;  // left as it is, and not tried again
+      shown[at + 1] = attr;
+      continue;
+    }
+    MoveTo({row, column}, now, out);
+    looks_.AppendChange(out, attr_, attr);
+    attr_ = attr;
+    if (scrolls) {
+      out += strings_.rmam;
+    }
+    out += looks_.Invisible(attr) ? std::string_view(" ") : glyphs_.Of(character);
+    if (scrolls) {
+      out += strings_.smam;
+    }
+    shown[at] = character;
+    shown[at + 1] = attr;
+    if (column + 1 < kScreenColumns) {
+      at_ = CellPosition{row, column + 1};
+    } else {
+      at_.reset();  // at the margin: where the cursor stands depends on the terminal
+    }
+  }
+}
+
+void ScreenWriter::ShowCursor(const FrameCursor& cursor, std::string& out) {
+  if (at_ != cursorPlace_) {
+    moves_.Append(out, at_, cursorPlace_);
+    at_ = cursorPlace_;
+  }
+  if (cursorStyle_.Present() && shapeSent_ != cursor.look) {
+    cursorStyle_.Append(out, CursorStyleParameter(cursor.look));
+    shapeSent_ = cursor.look;
+  }
+  const bool veryVisible = strings_.blockAsVeryVisible && cursor.look == CursorLook::kBlock;
+  if (!cursorVisible_ || veryVisible != veryVisible_) {
+    out += veryVisible ? strings_.cvvis : strings_.cnorm;
+    cursorVisible_ = true;
+    veryVisible_ = veryVisible;
+  }
+}
+
+}  // namespace lw::platform

@@ -1,0 +1,93 @@
+#pragma once
+// The screen writer: the bytes that bring the terminal from what it shows to
+// a new frame of the 80 x 25 display, all of a frame in one buffer. It keeps
+// the cells the terminal shows; of the rows the program touched, each is
+// compared with what is shown and only the runs of changed cells are sent,
+// each reached by the cheapest cursor move (or by writing over the few
+// unchanged cells in between, where that is shorter), the colours from the
+// attribute cache, the glyphs from the code page 437 table. The cursor is
+// out of sight while cells change (except for a typed key's echo), then put
+// in place in its shape. Nothing is reset at the end of a frame.
+//
+// A pure unit: the terminal's strings in, bytes out.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/attribute_looks.h"
+#include "platform/terminal/cursor_look.h"
+#include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/glyph_table.h"
+#include "platform/terminal/parameter_string.h"
+#include "platform/terminal/row_diff.h"
+#include "platform/terminal/terminal_strings.h"
+
+namespace lw::platform {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = kRowCells;
+inline constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
+
+// The display's cursor for a frame: rows and columns from 0.
+struct FrameCursor {
+  CellPosition place;
+  CursorLook look = CursorLook::kUnderline;
+};
+
+class ScreenWriter {
+ public:
+  ScreenWriter(const TerminalStrings& strings, ColourDepth depth, const GlyphTable& glyphs);
+
+  // Appends the bytes of one frame. `cells` holds the 25 rows as in the
+  // display's memory (a character and an attribute byte per cell);
+  // `touchedRows` has bit r set for each row (from 0) that may differ from the
+  // last frame; the others are not looked at. The first frame, and the first
+  // after Forget(), clears the screen and draws every row.
+  void WriteFrame(std::span<const std::uint8_t> cells,
+                  std::uint32_t touchedRows,
+                  const FrameCursor& cursor,
+                  std::string& out);
+
+  // Appends a notice of one line on a cleared screen, the cursor hidden; the
+  // next frame draws everything anew.
+  void WriteNotice(std::string_view line, std::string& out);
+
+  // What the terminal shows is no longer known (a terminal given back and
+  // taken again): the next frame sets everything anew.
+  void Forget();
+
+  // Where the display's cursor was put last, shown or not.
+  CellPosition CursorPlace() const { return cursorPlace_; }
+  // Whether a cursor style was sent (and is to be put back at the end).
+  bool SentCursorStyle() const { return shapeSent_.has_value(); }
+
+ private:
+  static constexpr std::size_t kRowBytes = kScreenColumns * 2;
+
+  void Clear(std::string& out);
+  void WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out);
+  void MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out);
+  void ShowCursor(const FrameCursor& cursor, std::string& out);
+  void HideCursor(std::string& out);
+
+  TerminalStrings strings_;
+  AttributeLooks looks_;
+  GlyphTable glyphs_;
+  CursorMoves moves_;
+  ParameterString cursorStyle_;
+
+  // What the terminal shows: cells, attribute, cursor.
+  std::array<std::uint8_t, kRowBytes * kScreenRows> shown_{};
+  bool drawn_ = false;
+  std::optional<std::uint8_t> attr_;     // the attribute set last
+  std::optional<CellPosition> at_;       // where the terminal's cursor stands
+  bool cursorVisible_ = true;            // as a terminal starts
+  bool veryVisible_ = false;             // the visible cursor is the very visible one
+  std::optional<CursorLook> shapeSent_;  // the cursor style sent last
+  CellPosition cursorPlace_{};
+};
+
+}  // namespace lw::platform
