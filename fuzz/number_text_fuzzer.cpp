@@ -7,7 +7,7 @@
 //   rounded to 7 significant digits (a 16-bit integer: the value itself);
 //   FormatWithMask on any text at all, not only a number text;
 //   PrintWithMask of any single through any mask from any cursor position:
-//   the cursor ends on the screen.
+//   the cursor ends on the screen; kept to 10 cells, it writes no other cell.
 
 #include <bit>
 #include <cmath>
@@ -110,6 +110,25 @@ void CheckPrint(float value, std::uint8_t row, std::uint8_t column, std::string_
   const int endColumn = screen.CursorColumn();
   FUZZ_CHECK(endRow >= 1 && endRow <= 25 && endColumn == 1, "cursor at %d,%d after the value",
              endRow, endColumn);
+
+  // Kept to the last 10 cells of its row, the value touches no other cell.
+  lw::platform::EmulatedVideo cellsVideo;
+  const lw::platform::EmulatedVideo untouched;
+  lw::screen::TextScreen cellsScreen(cellsVideo);
+  const int valueRow = 1 + row % 25;
+  cellsScreen.PlaceCursor(static_cast<std::int16_t>(valueRow),
+                          static_cast<std::int16_t>(1 + column % 80));
+  const int written = lw::screen::PrintWithMaskInCells(cellsScreen, mask, value, 10);
+  FUZZ_CHECK(written >= 0 && written <= 10, "%.9g through \"%.*s\" took %d cells",
+             static_cast<double>(value), static_cast<int>(mask.size()), mask.data(), written);
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const bool inValue = r == valueRow && c > 80 - written;
+      FUZZ_CHECK(inValue || (cellsVideo.CharAt(r, c) == untouched.CharAt(r, c) &&
+                             cellsVideo.AttrAt(r, c) == untouched.AttrAt(r, c)),
+                 "%.9g wrote the cell at %d,%d", static_cast<double>(value), r, c);
+    }
+  }
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/exact_sum.h"
 #include "app/order_form_layout.h"
 #include "app/program.h"
 #include "app/purchase_order.h"
@@ -145,12 +147,17 @@ class InvariantChecks {
   // The labels as the form drew them, taken at the first wait for a key.
   void CheckLabels(lw::screen::TextScreen& screen) {
     std::vector<std::pair<std::uint8_t, std::uint8_t>> cells;
-    for (const auto& labelRow : lw::app::layout::kLabelRows) {
-      for (const auto& label : labelRow.labels) {
-        for (std::size_t i = 0; i < label.text.size(); ++i) {
-          const int column = label.column + static_cast<int>(i);
-          cells.emplace_back(screen.CharAt(labelRow.row, column),
-                             screen.AttrAt(labelRow.row, column));
+    // The rows below the values too: a value never runs into them.
+    using Rows = std::span<const lw::app::layout::LabelRow>;
+    for (const Rows rows :
+         {Rows(lw::app::layout::kLabelRows), Rows(lw::app::layout::kFooterRows)}) {
+      for (const auto& labelRow : rows) {
+        for (const auto& label : labelRow.labels) {
+          for (std::size_t i = 0; i < label.text.size(); ++i) {
+            const int column = label.column + static_cast<int>(i);
+            cells.emplace_back(screen.CharAt(labelRow.row, column),
+                               screen.AttrAt(labelRow.row, column));
+          }
         }
       }
     }
@@ -161,7 +168,7 @@ class InvariantChecks {
       }
       return;
     }
-    FUZZ_CHECK(cells == labels_, "a label of rows 1 to 6 changed");
+    FUZZ_CHECK(cells == labels_, "a label of rows 1 to 6 or 21 to 23 changed");
   }
 
   // The totals as the items and charges give them: each extension added in
@@ -173,9 +180,9 @@ class InvariantChecks {
       subtotal = subtotal + item.extension;
     }
     const float tax = order.taxRate * subtotal;
-    const auto grandTotal = static_cast<float>(
-        static_cast<double>(subtotal) + static_cast<double>(tax) +
-        static_cast<double>(order.shipping) + static_cast<double>(order.otherCharges));
+    // The exact addition itself is checked against a quad sum in its own test.
+    const float grandTotal =
+        lw::app::SumRoundedOnce({subtotal, tax, order.shipping, order.otherCharges});
     FUZZ_CHECK(SameFloat(order.subtotal, subtotal), "subtotal %g, the items give %g",
                static_cast<double>(order.subtotal), static_cast<double>(subtotal));
     FUZZ_CHECK(SameFloat(order.tax, tax), "tax %g, rate and subtotal give %g",

@@ -6,6 +6,7 @@
 #include "app/number_fields.h"
 #include "app/program.h"
 #include "screen/number_text.h"
+#include "screen/picture_mask.h"
 
 namespace lw::app {
 
@@ -81,11 +82,21 @@ void Program::UpdateTotals() {
   for (const fields::TotalLine& line : fields::kTotalLines) {
     const float value = order_.*line.value;
     if (value > 0) {
-      screen_.PlaceCursor(line.row, line.column);
-      screen::PrintWithMask(screen_, line.mask, value);
+      ShowValue(line.row, line.column, line.mask, value);
     } else {
-      BlankCells(line.row, fields::kTotalBlankColumn, fields::kTotalBlankWidth);
+      BlankCells(line.row, fields::kValueColumn, fields::kValueCells);
     }
+  }
+}
+
+// A value too wide for the column would run into the next row, over its
+// labels, and into the saved file and the printout: it is kept to the column.
+void Program::ShowValue(int row, std::int16_t column, std::string_view mask, float value) {
+  screen_.PlaceCursor(static_cast<std::int16_t>(row), column);
+  const int written = screen::PrintWithMaskInCells(screen_, mask, value, fields::kValueCells);
+  // What a wider value wrote before is taken away.
+  if (written < fields::kValueCells) {
+    BlankCells(row, fields::kValueColumn, fields::kValueCells - written);
   }
 }
 

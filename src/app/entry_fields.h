@@ -36,6 +36,10 @@ inline const HeaderField kHeaderFields[] = {
 };
 inline constexpr int kHeaderFieldCount = 15;
 
+// The extensions and the totals stand in columns 71 to 80 of their rows.
+inline constexpr std::int16_t kValueColumn = 71;
+inline constexpr int kValueCells = 10;
+
 // The line item columns; an item's row is its number + 6.
 struct ItemColumn {
   std::int16_t column;
@@ -47,9 +51,7 @@ inline constexpr ItemColumn kCatNoColumn{1, 11, 0, 1};
 inline constexpr ItemColumn kQuantityColumn{13, 4, 1, 1};
 inline constexpr ItemColumn kDescriptionColumn{19, 40, 0, 0};
 inline constexpr ItemColumn kUnitPriceColumn{61, 7, 1, 0};
-inline constexpr std::int16_t kExtensionBlankColumn = 71;
 inline constexpr std::int16_t kExtensionColumn = 74;
-inline constexpr int kExtensionWidth = 10;
 inline constexpr std::string_view kQuantityMask = "####";
 inline constexpr std::string_view kPriceMask = "####.##";
 inline constexpr int kItemRowOffset = 6;
@@ -81,7 +83,5 @@ inline const TotalLine kTotalLines[] = {
     {&PurchaseOrder::tax, 22, 75, "###.##"},
     {&PurchaseOrder::grandTotal, 23, 74, "####.##"},
 };
-inline constexpr std::int16_t kTotalBlankColumn = 71;
-inline constexpr int kTotalBlankWidth = 10;
 
 }  // namespace lw::app::fields

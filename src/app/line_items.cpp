@@ -74,7 +74,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
           BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
           BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
           BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
-          BlankCells(row, kExtensionBlankColumn, kExtensionWidth);
+          BlankCells(row, kValueColumn, kValueCells);
           UpdateTotals();
           nextItem = true;
         } else {
@@ -127,10 +127,9 @@ EntryPosition Program::EnterLineItems(EntryField start) {
         }
         item.extension = static_cast<float>(item.quantity) * item.unitPrice;
         if (item.quantity > 0) {
-          screen_.PlaceCursor(row, kExtensionColumn);
-          screen::PrintWithMask(screen_, kPriceMask, item.extension);
+          ShowValue(row, kExtensionColumn, kPriceMask, item.extension);
         } else {
-          BlankCells(row, kExtensionBlankColumn, kExtensionWidth);
+          BlankCells(row, kValueColumn, kValueCells);
         }
         UpdateTotals();
         nextItem = true;

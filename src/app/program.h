@@ -93,6 +93,9 @@ class Program {
   void PrintAt(int row, int column, std::string_view text, std::int16_t colour);
   // Blanks in black on black, where a value is taken off the form.
   void BlankCells(int row, int column, int width);
+  // An extension or a total through PrintWithMask from `column`, kept inside
+  // the value column (71 to 80) of its row; the cells left of it are blanked.
+  void ShowValue(int row, std::int16_t column, std::string_view mask, float value);
   void ReportFileFailure(ProgramResult& result, const std::string& message);
 
   platform::Pc& pc_;

@@ -303,6 +303,42 @@ std::string PrintedText(std::string_view mask, float value) {
   return ExponentText(digits, negative, layout);
 }
 
+// Writes `text` from (row, column) in the screen's text colour and ends the line.
+void WritePrinted(TextScreen& screen, std::string_view text, int row, int column) {
+  screen.DetectVideoIfNeeded();
+  const Attr colour = screen.TextColour();
+  int lastRow = row;
+  // Cell by cell rather than through PrintColored: the text colour is written
+  // as it is, even when it has KeepAttr's value.
+  for (char c : text) {
+    if (column > kScreenColumns) {
+      column = 1;
+      ++row;
+    }
+    if (row <= kScreenRows) {
+      const std::uint32_t offset = screen.CellOffset(row, column);
+      screen.WriteByte(offset, static_cast<std::uint8_t>(c));
+      screen.WriteByte(offset + 1, colour);
+    }
+    lastRow = row;
+    ++column;
+  }
+  screen.PlaceCursor(static_cast<std::int16_t>(std::min(lastRow + 1, kScreenRows)), 1);
+}
+
+// What PrintWithMask writes, or where that is wider than `cells`, its exponent
+// form for a mask of one integer digit and as many decimals as fit.
+std::string PrintedTextIn(std::string_view mask, float value, int cells) {
+  std::string text = PrintedText(mask, value);
+  if (static_cast<int>(text.size()) <= cells) {
+    return text;
+  }
+  // "%", the sign position, one digit, "." and the exponent take 8 cells.
+  const PrintLayout compact{
+      .integerPositions = 2, .point = true, .decimals = std::max(cells - 8, 1)};
+  return ExponentText(ValueDigits(std::fabs(static_cast<double>(value))), value < 0, compact);
+}
+
 }  // namespace
 
 std::string_view MaskFormatter::FormatWithMask(std::string_view numberText, std::string_view mask) {
@@ -365,28 +401,14 @@ std::string_view MaskFormatter::FormatWithMask(std::string_view numberText, std:
 }
 
 void PrintWithMask(TextScreen& screen, std::string_view mask, float value) {
-  const std::string text = PrintedText(mask, value);
-  screen.DetectVideoIfNeeded();
-  const Attr colour = screen.TextColour();
-  int row = screen.CursorRow();
-  int column = screen.CursorColumn();
-  int lastRow = row;
-  // Cell by cell rather than through PrintColored: the text colour is written
-  // as it is, even when it has KeepAttr's value.
-  for (char c : text) {
-    if (column > kScreenColumns) {
-      column = 1;
-      ++row;
-    }
-    if (row <= kScreenRows) {
-      const std::uint32_t offset = screen.CellOffset(row, column);
-      screen.WriteByte(offset, static_cast<std::uint8_t>(c));
-      screen.WriteByte(offset + 1, colour);
-    }
-    lastRow = row;
-    ++column;
-  }
-  screen.PlaceCursor(static_cast<std::int16_t>(std::min(lastRow + 1, kScreenRows)), 1);
+  WritePrinted(screen, PrintedText(mask, value), screen.CursorRow(), screen.CursorColumn());
+}
+
+int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells) {
+  const std::string text = PrintedTextIn(mask, value, cells);
+  const int width = static_cast<int>(text.size());
+  WritePrinted(screen, text, screen.CursorRow(), kScreenColumns - width + 1);
+  return width;
 }
 
 }  // namespace lw::screen

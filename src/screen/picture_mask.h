@@ -56,4 +56,14 @@ class MaskFormatter {
 // Infinities and NaN write "%" followed by their NumberToText.
 void PrintWithMask(TextScreen& screen, std::string_view mask, float value);
 
+// PrintWithMask kept inside the last `cells` cells (at least 10) of the
+// cursor's row, so that nothing reaches the next row: the characters
+// PrintWithMask writes, when there are at most `cells` of them, end at column
+// 80. A value that needs more is written as "%" and PrintWithMask's exponent
+// form with as many digits as the cells hold, the value rounded half up to
+// cells - 7 significant digits: in 10 cells 1234567 is "% 1.23E+06" and
+// -1234567 "%-1.23E+06". The cells left of the value are not written. The line
+// is ended as PrintWithMask ends it. Returns the number of cells written.
+int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells);
+
 }  // namespace lw::screen

@@ -189,6 +189,26 @@ TEST_F(Orders, EscInTheUnitPriceKeepsOnlyAPositiveTypedPrice) {
   EXPECT_EQ(Text(21, 74, 7), "  18.00");
 }
 
+TEST_F(Orders, ANarrowerExtensionTakesTheWiderOneOffItsColumn) {
+  SkipHeader();
+  Accept("X");
+  Accept("100");
+  Accept("");
+  Accept("1000");
+  Then([&] {
+    EXPECT_EQ(Text(7, 71, 10), "%100000.00");
+    EXPECT_EQ(Text(21, 71, 10), "%100000.00");
+  });
+  Press(keys::kEsc);  // catalogue number of item 2 -> unit price of item 1
+  Press(keys::kAltC);
+  Accept("2");
+  Run();
+  EXPECT_EQ(Text(7, 71, 10), "    200.00");
+  EXPECT_EQ(Attr(7, 71), 0);
+  EXPECT_EQ(Text(21, 71, 10), "    200.00");
+  EXPECT_EQ(Text(23, 71, 10), "    200.00");
+}
+
 TEST_F(Orders, ChangedQuantityLeavesTheOldExtensionUntilThePriceIsAccepted) {
   SkipHeader();
   Accept("X");
@@ -257,6 +277,7 @@ TEST_F(Charges, GrandTotalIsAddedExactlyAndRoundedOnce) {
   // that went down to 16777216.
   EXPECT_EQ(program.Order().subtotal, 16777216.0f);
   EXPECT_EQ(program.Order().grandTotal, 16777218.0f);
+  EXPECT_EQ(Text(23, 71, 10), "% 1.68E+07");
 }
 
 TEST_F(Charges, TaxPercentFieldIsFourCellsUntilAPercentageIsStored) {

@@ -261,6 +261,59 @@ TEST_F(PrintWithMaskTest, NeverGoesBelowTheLastRow) {
   EXPECT_EQ(screen.CursorColumn(), 1);
 }
 
+// The form's extensions and totals: columns 71 to 80, nothing on the next row.
+TEST_F(PrintWithMaskTest, InCellsEndsAtColumn80AndNeverReachesTheNextRow) {
+  const struct {
+    const char* mask;
+    float value;
+    const char* written;
+  } cases[] = {
+      {"####.##", 7.5f, "   7.50"},
+      {"####.##", 9999.99f, "9999.99"},
+      {"####.##", 9999.995f, "%10000.00"},
+      {"####.##", 123456.78f, "%123456.78"},  // 123456.78125
+      {"####.##", 999999.94f, "%999999.94"},  // the widest written in full
+      {"####.##", -12345.6f, "%-12345.60"},
+      // Wider than 10 cells: PrintWithMask's exponent form with three digits.
+      {"####.##", 999999.99f, "% 1.00E+06"},
+      {"####.##", 16777218.0f, "% 1.68E+07"},
+      {"####.##", -1234567.0f, "%-1.23E+06"},
+      {"####.##", 9995000.0f, "% 1.00E+07"},  // rounding carries into the exponent
+      {"####.##", 123456789.0f, "% 1.23E+08"},
+      {"####.##", 4.58e33f, "% 4.58E+33"},
+      {"####.##", std::numeric_limits<float>::max(), "% 3.40E+38"},
+      {"###.##", 0.6f, "  0.60"},
+      {"###.##", 999.999f, "%1000.00"},
+      {"###.##", 123456.7f, "%123456.70"},
+      {"###.##", 1234567.0f, "% 1.23E+06"},
+  };
+  const std::string marks(10, 'x');
+  for (const auto& c : cases) {
+    for (int row : {7, 25}) {
+      screen.PlaceCursor(static_cast<std::int16_t>(row), 71);
+      screen.PrintColored(marks, 7);
+      if (row < 25) {
+        screen.PlaceCursor(static_cast<std::int16_t>(row + 1), 1);
+        screen.PrintColored(marks, 7);
+      }
+      screen.PlaceCursor(static_cast<std::int16_t>(row), 74);
+      const int written = PrintWithMaskInCells(screen, c.mask, c.value, 10);
+      const std::string expected = c.written;
+      EXPECT_EQ(written, static_cast<int>(expected.size())) << c.value;
+      // The cells left of the value are the caller's.
+      EXPECT_EQ(Cells(row, 71, 10), marks.substr(expected.size()) + expected)
+          << c.value << " in \"" << c.mask << '"';
+      EXPECT_EQ(screen.AttrAt(row, 81 - written), 14);
+      EXPECT_EQ(screen.AttrAt(row, 80), 14);
+      if (row < 25) {
+        EXPECT_EQ(Cells(row + 1, 1, 10), marks) << c.value;
+      }
+      EXPECT_EQ(screen.CursorRow(), std::min(row + 1, 25));
+      EXPECT_EQ(screen.CursorColumn(), 1);
+    }
+  }
+}
+
 TEST_F(PrintWithMaskTest, ValuesTheFormNeverStores) {
   PrintAt(2, 1, "####.##", std::numeric_limits<float>::infinity());
   EXPECT_EQ(Cells(2, 1, 6), "% INF ");
