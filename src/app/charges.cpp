@@ -45,7 +45,7 @@ EntryPosition Program::EnterCharges(EntryField start) {
     const AmountReading typed = ReadAmount(numberText);
     if (exitKey_ == 27) {
       // Only a positive percentage typed before Esc is kept; a typed charge is dropped.
-      if (isTax && typed.reading == FieldReading::Value && typed.value > 0) {
+      if (isTax && typed.reading == FieldReading::Value && typed.positive) {
         order_.taxPercent = typed.value;
       }
       step = isShipping ? EntryField::Comments

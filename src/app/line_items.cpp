@@ -104,7 +104,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
         const AmountReading typed = ReadAmount(numberText);
         if (exitKey_ == 27) {
           // A positive price typed before Esc is kept; the extension is not touched.
-          if (typed.reading == FieldReading::Value && typed.value > 0) {
+          if (typed.reading == FieldReading::Value && typed.positive) {
             item.unitPrice = typed.value;
           }
           step = EntryField::Description;

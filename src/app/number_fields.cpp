@@ -35,13 +35,13 @@ QuantityReading ReadQuantity(std::string_view text) {
 
 AmountReading ReadAmount(std::string_view text) {
   if (ShowsOverflowMark(text)) {
-    return {FieldReading::KeepStored, 0};
+    return {FieldReading::KeepStored, 0, false};
   }
   const double typed = screen::TextToNumber(text);
   if (!std::isfinite(typed) || std::fabs(typed) >= kLargestAmount) {
-    return {FieldReading::Refused, 0};
+    return {FieldReading::Refused, 0, false};
   }
-  return {FieldReading::Value, static_cast<float>(typed)};
+  return {FieldReading::Value, static_cast<float>(typed), typed > 0};
 }
 
 }  // namespace lw::app

@@ -20,7 +20,10 @@ struct QuantityReading {
 
 struct AmountReading {
   FieldReading reading;
-  float value;
+  float value;  // the number read, rounded to a single
+  // Before rounding: Esc keeps a price or percentage whose text reads above 0,
+  // even one so small that it rounds to 0.
+  bool positive;
 };
 
 // Amounts (prices, charges, percentages) are kept below this magnitude, so

@@ -184,9 +184,17 @@ TEST_F(Orders, EscInTheUnitPriceKeepsOnlyAPositiveTypedPrice) {
   Press(keys::kEnter);
   Then([&] { EXPECT_FLOAT_EQ(program.Order().items[0].unitPrice, 9.0f); });
   Press(keys::kEnter);  // accept 9.00: extension 18
+  Then([&] { EXPECT_EQ(Text(21, 74, 7), "  18.00"); });
+  // Above 0 as typed, 0 as a single: kept, and so the price becomes 0.
+  Press(keys::kEsc);
+  Press(keys::kAltC);
+  pc.keyboard.Type("1E-46");
+  Press(keys::kEsc);
+  Press(keys::kEnter);
   Run();
+  EXPECT_EQ(program.Order().items[0].unitPrice, 0.0f);
+  EXPECT_EQ(Text(7, 61, 7), std::string(7, ' '));
   EXPECT_FLOAT_EQ(program.Order().items[0].extension, 18.0f);
-  EXPECT_EQ(Text(21, 74, 7), "  18.00");
 }
 
 TEST_F(Orders, ANarrowerExtensionTakesTheWiderOneOffItsColumn) {
@@ -319,9 +327,17 @@ TEST_F(Charges, EscInTaxKeepsAPositivePercentageButNotTheRate) {
   Press(keys::kEsc);  // 0 and Esc keep 10
   Press(keys::kEnter);
   Press(keys::kEnter);  // accept 10.00: tax 5
+  Then([&] { EXPECT_EQ(Text(22, 75, 6), "  5.00"); });
+  // Above 0 as typed, 0 as a single: kept, and so the percentage becomes 0.
+  Press(keys::kEsc);
+  Press(keys::kAltC);
+  pc.keyboard.Type("1E-46");
+  Press(keys::kEsc);
+  Press(keys::kEnter);
   Run();
+  EXPECT_EQ(program.Order().taxPercent, 0.0f);
   EXPECT_FLOAT_EQ(program.Order().taxRate, 0.1f);
-  EXPECT_EQ(Text(22, 75, 6), "  5.00");
+  EXPECT_EQ(Text(22, 49, 4), "    ");
 }
 
 TEST_F(Charges, ShippingLeftWithEscIsDropped) {
