@@ -1,9 +1,13 @@
 // Ledgerwright: an order form for mail-order and telephone-order purchases.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,25 +29,24 @@ lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine)
   return spooler;
 }
 
-}  // namespace
+std::terminate_handler terminateBefore = nullptr;
 
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const lw::app::CommandLine commandLine = lw::app::ParseCommandLine(arguments);
-  switch (commandLine.action) {
-    case lw::app::CommandLine::Action::ShowHelp:
-      std::fputs(lw::app::HelpText().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    case lw::app::CommandLine::Action::ShowVersion:
-      std::fputs(lw::app::VersionText().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    case lw::app::CommandLine::Action::UsageError:
-      std::fputs(lw::app::UsageErrorText(commandLine).c_str(), stderr);
-      return lw::app::kUsageExitStatus;
-    case lw::app::CommandLine::Action::RunForm:
-      break;
+// std::terminate with no exception in flight: in this program that is an
+// exception that could not be made for want of memory, the one failure
+// whose own report cannot be thrown.
+[[noreturn]] void OnTerminate() {
+  if (std::current_exception() == nullptr) {
+    std::fprintf(stderr, "ledgerwright: %s\n", std::strerror(ENOMEM));
+    std::abort();
   }
+  if (terminateBefore != nullptr) {
+    terminateBefore();
+  }
+  std::abort();
+}
 
+// The order form on the terminal.
+int RunForm(const lw::app::CommandLine& commandLine) {
   // The current directory's files and the print spooler.
   lw::platform::LinuxDosFileSystem files;
   lw::platform::LpPrinterPort printer(SpoolerFor(commandLine));
@@ -65,4 +68,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   return result.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  terminateBefore = std::set_terminate(OnTerminate);
+  try {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const lw::app::CommandLine commandLine = lw::app::ParseCommandLine(arguments);
+    switch (commandLine.action) {
+      case lw::app::CommandLine::Action::ShowHelp:
+        std::fputs(lw::app::HelpText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+      case lw::app::CommandLine::Action::ShowVersion:
+        std::fputs(lw::app::VersionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+      case lw::app::CommandLine::Action::UsageError:
+        std::fputs(lw::app::UsageErrorText(commandLine).c_str(), stderr);
+        return lw::app::kUsageExitStatus;
+      case lw::app::CommandLine::Action::RunForm:
+        break;
+    }
+    return RunForm(commandLine);
+  } catch (const std::bad_alloc&) {
+    // The terminal, when it was taken, has been given back on the way here.
+    std::fprintf(stderr, "ledgerwright: %s\n", std::strerror(ENOMEM));
+    return 2;
+  }
 }

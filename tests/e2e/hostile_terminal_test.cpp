@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -108,13 +109,6 @@ class RandomKeys {
 
   std::mt19937 random_;
 };
-
-bool SameLineSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag &&
-         std::string_view(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
-             std::string_view(reinterpret_cast<const char*>(b.c_cc), NCCS);
-}
 
 // The order form, in the entry sequence or at the command prompt.
 bool ShowsTheForm(const ScreenSnapshot& s) {
@@ -212,13 +206,50 @@ TEST_F(HostileTerminalTest, TwoHundredResizesWhileKeysArriveLeaveTheFormWorking)
   QuitAndCheckTheTerminal(terminal);
 }
 
-class SignalMidEditTest : public testing::TestWithParam<int> {};
+// What a signal does to the program: it ends it (killed by it, or an exit
+// code of 128 plus its number) with the terminal given back first, or the
+// program ignores it and goes on.
+enum class SignalOutcome { kEnds, kIgnored };
+struct SignalCase {
+  int signal;
+  SignalOutcome outcome;
+};
 
-// The signal ends the program as it would any program (killed by it, or an
-// exit code of 128 plus its number), and the terminal is given back first.
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+    return "RTMIN_plus_" + std::to_string(signal - SIGRTMIN);
+  }
+  return sigabbrev_np(signal);
+}
+
+void PrintTo(const SignalCase& signalCase, std::ostream* out) {
+  *out << "SIG" << SignalName(signalCase.signal)
+       << (signalCase.outcome == SignalOutcome::kEnds ? ", ends" : ", ignored");
+}
+
+// Every signal whose default action ends a program: the program's own
+// handling, not the default, must decide. SIGPIPE is ignored: a write to a
+// reader that has gone is an error that the writer sees.
+std::vector<SignalCase> EverySignalThatEndsByDefault() {
+  std::vector<SignalCase> cases;
+  for (const int signal : {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
+                           SIGILL,    SIGABRT, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                           SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT}) {
+    cases.push_back({signal, SignalOutcome::kEnds});
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    cases.push_back({signal, SignalOutcome::kEnds});
+  }
+  cases.push_back({SIGPIPE, SignalOutcome::kIgnored});
+  return cases;
+}
+
+class SignalMidEditTest : public HostileTerminalTest,
+                          public testing::WithParamInterface<SignalCase> {};
+
 TEST_P(SignalMidEditTest, EndsAsTheSignalSaysAndGivesTheTerminalBack) {
-  const int signal = GetParam();
-  PtyTerminal terminal;
+  const int signal = GetParam().signal;
+  PtyTerminal terminal(Options());
   ASSERT_TRUE(WaitForBlankForm(terminal));
   const int overtypeShape = terminal.Screen().Modes().cursorShape;
   terminal.Send("3");
@@ -230,6 +261,11 @@ TEST_P(SignalMidEditTest, EndsAsTheSignalSaysAndGivesTheTerminalBack) {
       "the day field in insert mode"));
   terminal.Send("\xc3");  // and half a character on its way
   terminal.Signal(signal);
+  if (GetParam().outcome == SignalOutcome::kIgnored) {
+    EXPECT_FALSE(terminal.WaitForEnd(std::chrono::milliseconds(300))) << "the program ended";
+    QuitAndCheckTheTerminal(terminal);
+    return;
+  }
   ASSERT_TRUE(terminal.WaitForEnd());
   const ChildEnd& end = *terminal.End();
   EXPECT_TRUE((!end.exited && end.signal == signal) || (end.exited && end.exitCode == 128 + signal))
@@ -239,9 +275,9 @@ TEST_P(SignalMidEditTest, EndsAsTheSignalSaysAndGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Signals,
                          SignalMidEditTest,
-                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV),
-                         [](const testing::TestParamInfo<int>& param) {
-                           return std::string(sigabbrev_np(param.param));
+                         testing::ValuesIn(EverySignalThatEndsByDefault()),
+                         [](const testing::TestParamInfo<SignalCase>& param) {
+                           return SignalName(param.param.signal);
                          });
 
 }  // namespace

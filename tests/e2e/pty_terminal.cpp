@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -42,7 +47,8 @@ std::string ChildEnd::Describe() const {
                 : "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
 
-PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) {
+PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
+    : answersSizeRequests_(options.answersSizeRequests) {
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &PtyTerminal::OnOutput, this);
@@ -88,6 +94,14 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary) {
     throw std::system_error(errno, std::generic_category(), "forkpty");
   }
   if (child_ == 0) {
+    // Only the terminal is inherited, as from a shell; no core files are left.
+    close_range(3, ~0U, 0);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    for (const auto& [resource, value] : options.limits) {
+      const rlimit limit{value, value};
+      setrlimit(resource, &limit);
+    }
     if (chdir(directory.c_str()) == 0) {
       execve(argv[0], argv.data(), envp.data());
     }
@@ -248,6 +262,42 @@ void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   }
 }
 
+void PtyTerminal::FollowSizeRequests() {
+  constexpr std::string_view kIntroducer = "\x1b[8;";
+  for (;;) {
+    const std::size_t at = output_.find(kIntroducer, sizeRequestsScanned_);
+    if (at == std::string::npos) {
+      sizeRequestsScanned_ = output_.size() - std::min(output_.size(), kIntroducer.size() - 1);
+      return;
+    }
+    // CSI 8 ; rows ; columns t
+    std::size_t p = at + kIntroducer.size();
+    const auto number = [&]() -> std::optional<int> {
+      const std::size_t first = p;
+      int value = 0;
+      while (p < output_.size() && output_[p] >= '0' && output_[p] <= '9' && p - first < 5) {
+        value = value * 10 + (output_[p++] - '0');
+      }
+      return p > first ? std::optional<int>(value) : std::nullopt;
+    };
+    const std::optional<int> rows = number();
+    const bool separated = p < output_.size() && output_[p] == ';';
+    p += separated ? 1 : 0;
+    const std::optional<int> columns = separated ? number() : std::nullopt;
+    if (p >= output_.size()) {
+      sizeRequestsScanned_ = at;  // the rest is still to come
+      return;
+    }
+    sizeRequestsScanned_ = at + 1;
+    if (rows && columns && output_[p] == 't') {
+      sizeRequests_.push_back({*rows, *columns});
+      if (answersSizeRequests_ && *rows > 0 && *columns > 0) {
+        Resize(*rows, *columns);
+      }
+    }
+  }
+}
+
 bool PtyTerminal::Pump(std::chrono::milliseconds timeout) {
   if (outputClosed_) {
     return false;
@@ -272,6 +322,7 @@ bool PtyTerminal::Pump(std::chrono::milliseconds timeout) {
       return false;
     }
     Feed(buffer.data(), static_cast<std::size_t>(got));
+    FollowSizeRequests();
     wait = 0;  // take what else is there at once, then look at the screen
   }
 }
@@ -386,6 +437,70 @@ void PtyTerminal::Resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);  // the program gets SIGWINCH
+}
+
+std::string PtyTerminal::ProcField(const char* file, int field) const {
+  std::ifstream in("/proc/" + std::to_string(child_) + "/" + file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (std::string_view(file) == "stat") {
+    // pid (name) state ...: the name may hold blanks; fields count from after it.
+    const std::size_t close = text.rfind(')');
+    text = close == std::string::npos ? "" : text.substr(close + 1);
+  }
+  std::istringstream fields(text);
+  std::string value;
+  for (int i = 0; i <= field && fields >> value; ++i) {
+  }
+  return value;
+}
+
+bool PtyTerminal::BlockedInWrite() const {
+  const std::string call = ProcField("syscall", 0);
+  if (call == std::to_string(SYS_write) || call == std::to_string(SYS_writev)) {
+    return true;
+  }
+  // Where the system call is not shown: the kernel function it sleeps in.
+  std::ifstream in("/proc/" + std::to_string(child_) + "/wchan");
+  std::string wchan;
+  in >> wchan;
+  return call.empty() && (wchan.find("write") != std::string::npos || wchan == "wait_woken");
+}
+
+bool PtyTerminal::Stopped() const {
+  return ProcField("stat", 0) == "T";
+}
+
+testing::AssertionResult PtyTerminal::WaitForEndUnread(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    ReapChild();
+    if (end_) {
+      return testing::AssertionSuccess();
+    }
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure()
+             << "the program did not end within " << timeout.count() << " ms";
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+void PtyTerminal::ShowLocally(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
+void PtyTerminal::SetLineSettings(const termios& settings) {
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (slave >= 0) {
+    tcsetattr(slave, TCSANOW, &settings);
+    close(slave);
+  }
+}
+
+SizeRequest PtyTerminal::Size() const {
+  winsize size{};
+  ioctl(master_, TIOCGWINSZ, &size);
+  return {size.ws_row, size.ws_col};
 }
 
 void PtyTerminal::Signal(int signal) {

@@ -3,6 +3,7 @@
 // through libvterm as a terminal emulator would show it.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -37,6 +38,18 @@ struct LaunchOptions {
   std::vector<std::string> arguments;
   // Settings added to the program's environment, as "NAME=value".
   std::vector<std::string> environment;
+  // Limits the program starts under (setrlimit), as `ulimit` gives them.
+  std::vector<std::pair<decltype(RLIMIT_NOFILE), rlim_t>> limits;
+  // Whether the terminal follows xterm's request for a window size
+  // (CSI 8 ; rows ; columns t), as a terminal that allows it does.
+  bool answersSizeRequests = true;
+};
+
+// A request for a window size the program sent.
+struct SizeRequest {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const SizeRequest&, const SizeRequest&) = default;
 };
 
 // libvterm's key for F1 to F12.
@@ -114,6 +127,22 @@ class PtyTerminal {
   const std::optional<ChildEnd>& End() const { return end_; }
 
   void Signal(int signal);
+  // True while the program is blocked writing to the terminal (whose output
+  // nobody reads), or stopped.
+  bool BlockedInWrite() const;
+  bool Stopped() const;
+  // Waits for the child to end without reading its output.
+  testing::AssertionResult WaitForEndUnread(std::chrono::milliseconds timeout);
+
+  // Bytes shown on the terminal that the program did not write (a shell's
+  // prompt over the form, say).
+  void ShowLocally(std::string_view bytes);
+  // Sets the line settings from outside, as `stty` on the terminal would.
+  void SetLineSettings(const termios& settings);
+  // The program's requests for a window size, in order.
+  const std::vector<SizeRequest>& SizeRequests() const { return sizeRequests_; }
+  // The terminal's size as the program finds it.
+  SizeRequest Size() const;
 
   // The terminal's line settings (termios) as the program finds and leaves them.
   termios LineSettings() const;
@@ -130,6 +159,11 @@ class PtyTerminal {
   bool Pump(std::chrono::milliseconds timeout);
   void Feed(const char* bytes, std::size_t length);
   void ReapChild();
+  // Follows the program's requests for a window size in its output.
+  void FollowSizeRequests();
+  // Field `field` (from 0) of /proc/<child>/<file>, or empty; for "stat",
+  // counted from the state, after the program's name.
+  std::string ProcField(const char* file, int field) const;
   std::string Failure(std::string_view what) const;
 
   TemporaryDirectory workDir_{"run"};
@@ -146,6 +180,9 @@ class PtyTerminal {
   std::optional<std::string> capturedKeys_;  // set while EncodeKey runs
   std::size_t fed_ = 0;                      // bytes of output_ given to libvterm
   std::optional<ScreenSnapshot> lastAlternate_;
+  bool answersSizeRequests_ = true;
+  std::size_t sizeRequestsScanned_ = 0;  // bytes of output_ looked at for size requests
+  std::vector<SizeRequest> sizeRequests_;
 };
 
 }  // namespace lw::e2e

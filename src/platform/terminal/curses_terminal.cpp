@@ -4,6 +4,7 @@
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
+#include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
 #include <poll.h>
@@ -38,7 +39,8 @@ constexpr int kSizeCheckMs = 200;
 
 // xterm: Alt sends Esc before the key (metaSendsEscape), saved first and
 // put back at the end.
-constexpr std::string_view kXtermMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kXtermMetaSave = "\x1b[?1036s";
+constexpr std::string_view kXtermMetaSendsEscape = "\x1b[?1036h";
 constexpr std::string_view kXtermMetaRestore = "\x1b[?1036r";
 constexpr std::string_view kLiteralCursorStyle = "\x1b[%p1%d q";
 
@@ -80,6 +82,45 @@ std::string StyleSequence(const std::string& styleTemplate, int parameter) {
   return tiparm(styleTemplate.c_str(), parameter);
 }
 
+// A stream on a close-on-exec copy of `fd`, or null with errno set.
+std::FILE* StreamOn(int fd, const char* mode) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) {
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(copy, mode);
+  if (stream == nullptr) {
+    const int cause = errno;
+    ::close(copy);
+    errno = cause;
+  }
+  return stream;
+}
+
+// curses tells no reason when it cannot set up a terminal. A lack of memory
+// or descriptors is left in errno, unless a later step has overwritten it;
+// then the lack is found by asking for a little of each. 0: no shortage, the
+// terminal type is not known.
+int ShortageAfterFailure(int errorAfter) {
+  if (errorAfter == ENOMEM || errorAfter == EMFILE || errorAfter == ENFILE) {
+    return errorAfter;
+  }
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (probe < 0) {
+    return errno == EMFILE || errno == ENFILE ? errno : 0;
+  }
+  ::close(probe);
+  // About what curses takes for a terminal's description and its screens.
+  constexpr std::size_t kSetUpRoom = 256 * 1024;
+  void* room = std::malloc(kSetUpRoom);
+  if (room == nullptr) {
+    return ENOMEM;
+  }
+  static_cast<volatile char*>(room)[0] = 0;  // kept: an allocation unused would be left out
+  std::free(room);
+  return 0;
+}
+
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr &&
@@ -103,12 +144,9 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
   std::setlocale(LC_CTYPE, "");
   // The size comes from the terminal itself, even where LINES and COLUMNS say otherwise.
   use_tioctl(TRUE);
-  inputFile_ = fdopen(dup(inputFd), "r");
-  outputFile_ = fdopen(dup(outputFd), "w");
-  if (inputFile_ != nullptr && outputFile_ != nullptr) {
-    screen_ = newterm(termType, outputFile_, inputFile_);
-  }
-  if (screen_ == nullptr) {
+  // Copies of their own for curses's streams, not inherited by the programs
+  // this one starts (the print spooler).
+  const auto fail = [&](const std::string& reason) {
     guard_.Release();
     if (inputFile_ != nullptr) {
       std::fclose(inputFile_);
@@ -116,39 +154,60 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
     if (outputFile_ != nullptr) {
       std::fclose(outputFile_);
     }
-    throw TerminalUnavailable{std::string("the terminal type \"") + termType +
-                              "\" is not known here"};
+    throw TerminalUnavailable{reason};
+  };
+  inputFile_ = StreamOn(inputFd, "r");
+  if (inputFile_ != nullptr) {
+    outputFile_ = StreamOn(outputFd, "w");
   }
-  if (!Capability("cup")) {
-    Restore();
-    throw TerminalUnavailable{std::string("the terminal type \"") + termType +
-                              "\" cannot place the cursor"};
+  if (inputFile_ == nullptr || outputFile_ == nullptr) {
+    fail(std::string("the terminal cannot be taken over: ") + std::strerror(errno));
   }
-  raw();
-  noecho();
-  nonl();  // Enter arrives as 13, not 10
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscDelayMs);
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  SetUpColours();
-  ChooseGlyphs();
+  errno = 0;
+  screen_ = newterm(termType, outputFile_, inputFile_);
+  if (screen_ == nullptr) {
+    if (const int cause = ShortageAfterFailure(errno); cause != 0) {
+      fail(std::string("the terminal cannot be set up: ") + std::strerror(cause));
+    }
+    fail(std::string("the terminal type \"") + termType + "\" is not known here");
+  }
+  // From here on the terminal is taken: whatever fails (memory, as a rule)
+  // gives it back before the failure goes on.
+  try {
+    if (!Capability("cup")) {
+      Restore();
+      throw TerminalUnavailable{std::string("the terminal type \"") + termType +
+                                "\" cannot place the cursor"};
+    }
+    raw();
+    noecho();
+    nonl();  // Enter arrives as 13, not 10
+    keypad(stdscr, TRUE);
+    set_escdelay(kEscDelayMs);
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    SetUpColours();
+    ChooseGlyphs();
 
-  const std::string name = termname();
-  if (const auto style = Capability("Ss")) {
-    styleTemplate_ = *style;
-  } else if (name.starts_with("linux")) {
-    shapeControl_ = ShapeControl::kVeryVisible;
-  } else {
-    styleTemplate_ = kLiteralCursorStyle;
+    const std::string name = termname();
+    if (const auto style = Capability("Ss")) {
+      styleTemplate_ = *style;
+    } else if (name.starts_with("linux")) {
+      shapeControl_ = ShapeControl::kVeryVisible;
+    } else {
+      styleTemplate_ = kLiteralCursorStyle;
+    }
+    xtermMetaMode_ = name.starts_with("xterm");
+    keepsLastScreen_ = Capability("smcup").value_or("").empty();
+    if (xtermMetaMode_) {
+      SendBytes(std::string(kXtermMetaSave) + std::string(kXtermMetaSendsEscape));
+    }
+    PrepareRestoreBytes();
+    CheckSize();
+  } catch (...) {
+    Restore();
+    throw;
   }
-  xtermMetaMode_ = name.starts_with("xterm");
-  keepsLastScreen_ = Capability("smcup").value_or("").empty();
-  if (xtermMetaMode_) {
-    SendBytes(std::string(kXtermMetaSendsEscape));
-  }
-  PrepareRestoreBytes();
-  CheckSize();
 }
 
 CursesTerminal::~CursesTerminal() {
@@ -377,6 +436,10 @@ std::optional<TerminalInput> CursesTerminal::Read(bool wait) {
   }
   timeout(wait ? kSizeCheckMs : 0);
   for (;;) {
+    if (guard_.TakeContinued()) {
+      Resume();
+      return std::nullopt;
+    }
     wint_t character = 0;
     const int result = get_wch(&character);
     if (result == KEY_CODE_YES) {
@@ -401,6 +464,23 @@ std::optional<TerminalInput> CursesTerminal::Read(bool wait) {
       return std::nullopt;
     }
   }
+}
+
+void CursesTerminal::Resume() {
+  // Whatever ran while the program was stopped may have changed the modes
+  // (a shell's `stty sane`) and drawn over the screen.
+  reset_prog_mode();  // the modes, and the keypad's transmit mode
+  if (xtermMetaMode_) {
+    SendBytes(std::string(kXtermMetaSendsEscape));  // the setting saved at the start stays saved
+  }
+  shapeSent_.reset();
+  FollowSizeChange();
+  RedrawAll();
+}
+
+void CursesTerminal::RedrawAll() {
+  clearok(curscr, TRUE);  // the terminal's screen is cleared and drawn anew
+  redrawAll_ = true;
 }
 
 bool CursesTerminal::FollowSizeChange() {

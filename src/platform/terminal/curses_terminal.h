@@ -53,9 +53,14 @@ class CursesTerminal {
 
   // The next input. With `wait` the call blocks until some arrives; without
   // it, NothingQueued comes back when none is queued. Nothing comes back for
-  // input that is the terminal's own business (a change of size). Throws
+  // input that is the terminal's own business (a change of size, a continue
+  // after a stop). Throws
   // InputExhausted when the terminal has gone.
   std::optional<TerminalInput> Read(bool wait);
+
+  // The whole screen is drawn anew with the next Show(), whatever the
+  // terminal shows now.
+  void RedrawAll();
 
   // Gives the terminal back as it was found. Safe to call more than once.
   void Restore();
@@ -65,6 +70,9 @@ class CursesTerminal {
   void ChooseGlyphs();
   void PrepareRestoreBytes();
   void CheckSize();
+  // After a stop and continue: the program's terminal modes set again and
+  // the whole screen drawn anew.
+  void Resume();
   // Takes a change of the terminal's size that no signal has announced; true
   // when there was one.
   bool FollowSizeChange();

@@ -1,19 +1,26 @@
 #pragma once
-// Gives the terminal back on the ways out that no destructor sees: a fatal
-// or terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT) and std::terminate. Their handlers can only
-// write() bytes prepared in advance and put the saved terminal modes back;
-// then the signal is raised again with its default action, so that the
-// program still ends as the signal says. SIGWINCH and SIGTSTP stay
-// ncurses's own: it installs their handlers once for the whole process.
+// Gives the terminal back on the ways out that no destructor sees: every
+// signal whose default action ends the program (ending_signals.h) and
+// std::terminate. Their handlers can only write() bytes prepared in advance
+// and put the saved terminal modes back; then the signal is raised again with
+// its default action, so that the program still ends as the signal says.
+// A terminal that takes no output (a frozen link, a stopped terminal) holds
+// the handler for a bounded time only: the bytes go through a non-blocking
+// descriptor of its own, and what the terminal does not take in time is
+// given up. A continue after a stop (SIGCONT) is noted for the display, which
+// sets its modes again and redraws; SIGWINCH and SIGTSTP stay the display
+// library's own. Nothing here knows the display library.
 
 #include <termios.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <exception>
 #include <string_view>
+
+#include "platform/terminal/ending_signals.h"
 
 namespace lw::platform {
 
@@ -21,33 +28,46 @@ namespace lw::platform {
 struct RestoreRecord {
   int inputFd = -1;
   int outputFd = -1;
+  // The same terminal opened again without blocking, or -1 where that could
+  // not be done (then each byte waits for room, within the same bound).
+  int quickOutputFd = -1;
   termios modes{};
   std::array<char, 512> bytes{};
   std::size_t length = 0;
+  std::terminate_handler terminateBefore = nullptr;
+  // Set by SIGCONT, taken by the display.
+  std::atomic<bool> continued{false};
 };
 
 class TerminalGuard {
  public:
+  TerminalGuard() = default;
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+  ~TerminalGuard() { Release(); }
+
   // Saves the terminal modes of `inputFd` and the signal actions as they are
   // now, before the terminal is set up. False when `inputFd` is no terminal.
   bool Save(int inputFd, int outputFd);
   // Once the terminal is set up: the bytes that undo the set-up, and the
-  // handlers that send them. One guard is armed at a time.
+  // handlers that send them. A signal that was ignored when the program
+  // started (nohup, a background job) stays ignored. One guard is armed at a time.
   void Arm(std::string_view restoreBytes);
+  // True once for each continue after a stop since the last call: the
+  // terminal's modes and screen may have been changed meanwhile.
+  bool TakeContinued() { return record_.continued.exchange(false); }
   // Puts back the terminal modes, the signal actions and the terminate
   // handler as they were. Safe to call more than once.
   void Release();
-  ~TerminalGuard() { Release(); }
 
   const termios& SavedModes() const { return record_.modes; }
 
  private:
-  static constexpr std::array<int, 9> kSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                               SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+  static constexpr std::size_t kMostActions = EndingSignalList::kCapacity + 1;  // and SIGCONT
 
   RestoreRecord record_;
-  std::array<struct sigaction, kSignals.size()> savedActions_{};
-  std::terminate_handler savedTerminate_ = nullptr;
+  EndingSignalList signals_ = EndingSignals();
+  std::array<struct sigaction, kMostActions> savedActions_{};
   bool saved_ = false;
   bool armed_ = false;
 };
