@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/order_listing.h"
 #include "app/program.h"
+#include "app/saved_order_file.h"
 #include "platform/linux/linux_dos_file_system.h"
+#include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
 #include "platform/terminal/terminal_pc.h"
 
 namespace {
+
+using Action = lw::app::CommandLine::Action;
 
 // The spooler as the command line chose it.
 lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine) {
@@ -45,8 +50,37 @@ std::terminate_handler terminateBefore = nullptr;
   std::abort();
 }
 
-// The order form on the terminal.
-int RunForm(const lw::app::CommandLine& commandLine) {
+// Writes what a mode without the terminal made; a standard output that does
+// not take it (a full disc, a closed pipe) is a failure of its own.
+int Finish(const std::string& out, const std::string& err, int exitCode) {
+  std::fputs(err.c_str(), stderr);
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "ledgerwright: cannot write to standard output: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
+  return exitCode;
+}
+
+// The saved orders of the current directory, listed or as CSV.
+int ListOrders(const lw::app::CommandLine& commandLine) {
+  lw::app::ListingRequest request;
+  if (commandLine.action == Action::ListOrders) {
+    request.kind = lw::app::ListingKind::kList;
+  } else {
+    request.kind = commandLine.csvRows == lw::app::CsvRows::kOrders
+                       ? lw::app::ListingKind::kCsvOrders
+                       : lw::app::ListingKind::kCsvLineItems;
+  }
+  request.pattern = commandLine.pattern;
+  request.aligned = lw::platform::StandardOutputIsTerminal();
+  lw::platform::LinuxReadOnlyFiles files;
+  const lw::app::ListingOutput listing = lw::app::ListSavedOrders(files, request);
+  return Finish(listing.out, listing.err, listing.exitCode);
+}
+
+// The order form on the terminal, blank or showing a saved order.
+int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* saved) {
   // The current directory's files and the print spooler.
   lw::platform::LinuxDosFileSystem files;
   lw::platform::LpPrinterPort printer(SpoolerFor(commandLine));
@@ -57,7 +91,9 @@ int RunForm(const lw::app::CommandLine& commandLine) {
     std::fprintf(stderr, "ledgerwright: %s\n", error.reason.c_str());
     return 2;
   }
-  const lw::app::ProgramResult result = lw::app::RunProgram(terminal->pc());
+  const lw::app::ProgramResult result =
+      saved == nullptr ? lw::app::RunProgram(terminal->pc())
+                       : lw::app::RunProgramOnSavedOrder(terminal->pc(), *saved);
   terminal->Restore();
   if (!result.failureMessage.empty()) {
     std::fprintf(stderr, "%s\n", result.failureMessage.c_str());
@@ -70,27 +106,44 @@ int RunForm(const lw::app::CommandLine& commandLine) {
   return result.exitCode;
 }
 
+// What the command line asks for, done.
+int Run(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const lw::app::CommandLine commandLine = lw::app::ParseCommandLine(arguments);
+  switch (commandLine.action) {
+    case Action::ShowHelp:
+      return Finish(lw::app::HelpText(), "", 0);
+    case Action::ShowVersion:
+      return Finish(lw::app::VersionText(), "", 0);
+    case Action::UsageError:
+      std::fputs(lw::app::UsageErrorText(commandLine).c_str(), stderr);
+      return lw::app::kUsageExitStatus;
+    case Action::ListOrders:
+    case Action::ExportCsv:
+      return ListOrders(commandLine);
+    case Action::OpenOrder: {
+      // The file is read, and refused, before the terminal is taken.
+      lw::platform::LinuxReadOnlyFiles files;
+      const auto loaded = lw::app::LoadSavedOrder(files, commandLine.file);
+      if (const auto* unreadable = std::get_if<lw::app::UnreadableOrder>(&loaded)) {
+        std::fprintf(stderr, "ledgerwright: %s: %s\n", commandLine.file.c_str(),
+                     unreadable->reason.c_str());
+        return 2;
+      }
+      return RunForm(commandLine, &std::get<lw::app::SavedOrder>(loaded));
+    }
+    case Action::RunForm:
+      break;
+  }
+  return RunForm(commandLine, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   terminateBefore = std::set_terminate(OnTerminate);
   try {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const lw::app::CommandLine commandLine = lw::app::ParseCommandLine(arguments);
-    switch (commandLine.action) {
-      case lw::app::CommandLine::Action::ShowHelp:
-        std::fputs(lw::app::HelpText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-      case lw::app::CommandLine::Action::ShowVersion:
-        std::fputs(lw::app::VersionText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-      case lw::app::CommandLine::Action::UsageError:
-        std::fputs(lw::app::UsageErrorText(commandLine).c_str(), stderr);
-        return lw::app::kUsageExitStatus;
-      case lw::app::CommandLine::Action::RunForm:
-        break;
-    }
-    return RunForm(commandLine);
+    return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // The terminal, when it was taken, has been given back on the way here.
     std::fprintf(stderr, "ledgerwright: %s\n", std::strerror(ENOMEM));

@@ -2,8 +2,8 @@
 // the three totals that follow them.
 
 #include "app/entry_fields.h"
-#include "app/exact_sum.h"
 #include "app/number_fields.h"
+#include "app/order_totals.h"
 #include "app/program.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"
@@ -71,14 +71,7 @@ EntryPosition Program::EnterCharges(EntryField start) {
 }
 
 void Program::UpdateTotals() {
-  order_.subtotal = 0;
-  for (const LineItem& item : order_.items) {
-    order_.subtotal += item.extension;  // rounded to a single after each addition
-  }
-  order_.tax = order_.taxRate * order_.subtotal;
-  // The grand total is added up without rounding in between, then rounded once.
-  order_.grandTotal =
-      SumRoundedOnce({order_.subtotal, order_.tax, order_.shipping, order_.otherCharges});
+  WorkOutTotals(order_);
   for (const fields::TotalLine& line : fields::kTotalLines) {
     const float value = order_.*line.value;
     if (value > 0) {

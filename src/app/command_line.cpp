@@ -3,59 +3,147 @@
 namespace lw::app {
 namespace {
 
-constexpr std::string_view kUsageLine = "Usage: ledgerwright [--printer NAME] [--print-raw]\n";
+using Action = CommandLine::Action;
+
+constexpr std::string_view kUsageLines =
+    "Usage: ledgerwright [--printer NAME] [--print-raw] [FILE.LWR]\n"
+    "       ledgerwright --list [PATTERN] | --csv[=orders]\n";
+constexpr std::string_view kListOption = "--list";
+constexpr std::string_view kCsvOption = "--csv";
+constexpr std::string_view kPrinterOption = "--printer";
 
 CommandLine Failed(CommandLine commandLine, std::string error) {
-  commandLine.action = CommandLine::Action::UsageError;
+  commandLine.action = Action::UsageError;
   commandLine.error = std::move(error);
   return commandLine;
+}
+
+// How the message about two things asked at once names what was asked.
+std::string WhatWasAsked(const CommandLine& commandLine) {
+  switch (commandLine.action) {
+    case Action::OpenOrder:
+      return "a saved order to open ('" + commandLine.file + "')";
+    case Action::ListOrders:
+      return std::string(kListOption);
+    case Action::ExportCsv:
+      return commandLine.csvRows == CsvRows::kOrders ? "--csv=orders" : std::string(kCsvOption);
+    default:
+      return "";
+  }
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine commandLine;
+  // Opening, listing and exporting exclude one another.
+  CommandLine asked;
+  auto ask = [&](Action action) -> bool {
+    asked.action = action;
+    if (commandLine.action == Action::RunForm) {
+      commandLine.action = action;
+      commandLine.file = asked.file;
+      commandLine.pattern = asked.pattern;
+      commandLine.csvRows = asked.csvRows;
+      return true;
+    }
+    return false;
+  };
+  auto bothAsked = [&] {
+    if (commandLine.action == Action::OpenOrder && asked.action == Action::OpenOrder) {
+      return Failed(std::move(commandLine), "only one saved order can be opened at a time ('" +
+                                                commandLine.file + "', '" + asked.file + "')");
+    }
+    const std::string first = WhatWasAsked(commandLine);
+    return Failed(std::move(commandLine),
+                  first + " and " + WhatWasAsked(asked) + " cannot be given together");
+  };
+
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
+    asked = CommandLine{};
     if (!isOption) {
-      return Failed(std::move(commandLine), "unexpected argument '" + std::string(argument) + "'");
-    }
-    if (argument == "--") {
+      if (argument == "-" && !optionsEnded) {
+        return Failed(std::move(commandLine),
+                      "a saved order is not read from standard input ('-'); a file named - is "
+                      "opened as ./-");
+      }
+      asked.file = argument;
+      if (!ask(Action::OpenOrder)) {
+        return bothAsked();
+      }
+    } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
-      commandLine.action = CommandLine::Action::ShowHelp;
+      commandLine.action = Action::ShowHelp;
       return commandLine;
     } else if (argument == "--version") {
-      commandLine.action = CommandLine::Action::ShowVersion;
+      commandLine.action = Action::ShowVersion;
       return commandLine;
     } else if (argument == "--print-raw") {
       commandLine.printRaw = true;
-    } else if (argument == "--printer" || argument.starts_with("--printer=")) {
+    } else if (argument == kPrinterOption || argument.starts_with("--printer=")) {
       std::string_view name;
-      if (argument == "--printer") {
+      if (argument == kPrinterOption) {
         if (i + 1 == arguments.size()) {
           return Failed(std::move(commandLine), "option '--printer' needs a printer name");
         }
         name = arguments[++i];
       } else {
-        name = argument.substr(std::string_view("--printer=").size());
+        name = argument.substr(kPrinterOption.size() + 1);
       }
       if (name.empty()) {
         return Failed(std::move(commandLine), "option '--printer' needs a printer name");
       }
       commandLine.printer = name;
+    } else if (argument == kListOption || argument.starts_with("--list=")) {
+      if (argument != kListOption) {
+        asked.pattern = argument.substr(kListOption.size() + 1);
+      } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
+        // The pattern is the next argument unless that is an option.
+        asked.pattern = arguments[++i];
+      }
+      if (!ask(Action::ListOrders)) {
+        return bothAsked();
+      }
+    } else if (argument == kCsvOption || argument == "--csv=items" || argument == "--csv=orders") {
+      asked.csvRows = argument == "--csv=orders" ? CsvRows::kOrders : CsvRows::kLineItems;
+      if (!ask(Action::ExportCsv)) {
+        return bothAsked();
+      }
+    } else if (argument.starts_with("--csv=")) {
+      return Failed(std::move(commandLine),
+                    "option '--csv' takes 'orders' or 'items', not '" +
+                        std::string(argument.substr(kCsvOption.size() + 1)) + "'");
     } else {
-      return Failed(std::move(commandLine), "unknown option '" + std::string(argument) + "'");
+      std::string error = "unknown option '" + std::string(argument) + "'";
+      if (!argument.starts_with("--")) {
+        // Saved orders of a blank or one-digit day have names such as -503ACME.LWR.
+        error +=
+            " (a file whose name begins with '-' is opened as ./" + std::string(argument) + ")";
+      }
+      return Failed(std::move(commandLine), std::move(error));
     }
   }
   return commandLine;
 }
 
 std::string HelpText() {
-  return std::string(kUsageLine) +
+  return std::string(kUsageLines) +
          "A full-screen order form for mail-order and telephone-order purchases.\n"
+         "Without FILE.LWR it opens on a blank order form.\n"
+         "\n"
+         "Saved orders (the files that F4 writes):\n"
+         "  FILE.LWR            open the saved order, at the command prompt\n"
+         "      --list [PATTERN]\n"
+         "                      list the saved orders of the current directory in\n"
+         "                      date order; with PATTERN, those whose supplier,\n"
+         "                      catalogue numbers, descriptions or comments hold it,\n"
+         "                      ignoring case\n"
+         "      --csv           the line items of the saved orders as CSV\n"
+         "      --csv=orders    the saved orders as CSV, a row each with its totals\n"
          "\n"
          "Printing (the command P at the command prompt):\n"
          "      --printer NAME  print on the spooler's destination NAME instead of its\n"
@@ -66,6 +154,7 @@ std::string HelpText() {
          "  -h, --help          show this help and exit\n"
          "      --version       show the version and exit\n"
          "\n"
+         "A file whose name begins with '-' is opened as ./-503ACME.LWR or after '--'.\n"
          "See ledgerwright(1) for the keys, the files and the printing.\n";
 }
 
@@ -74,7 +163,7 @@ std::string VersionText() {
 }
 
 std::string UsageErrorText(const CommandLine& commandLine) {
-  return "ledgerwright: " + commandLine.error + "\n" + std::string(kUsageLine) +
+  return "ledgerwright: " + commandLine.error + "\n" + std::string(kUsageLines) +
          "Try 'ledgerwright --help' for more information.\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line as a value: what the user asked for, worked out from the
-// arguments alone, so that help, the version and a usage error are answered
+// arguments alone, so that help, the version, a usage error, a listing of the
+// saved orders and a saved order that cannot be opened are all answered
 // before the terminal is taken.
 
 #include <span>
@@ -9,9 +10,17 @@
 
 namespace lw::app {
 
+enum class CsvRows {
+  kLineItems,  // --csv: one row per line item
+  kOrders,     // --csv=orders: one row per order
+};
+
 struct CommandLine {
   enum class Action {
-    RunForm,      // the order form in this terminal
+    RunForm,      // the order form in this terminal, blank
+    OpenOrder,    // FILE.LWR: the order form showing the saved order `file`
+    ListOrders,   // --list [PATTERN]: the saved orders of the current directory
+    ExportCsv,    // --csv, --csv=orders: the same as CSV
     ShowHelp,     // --help: the usage on standard output
     ShowVersion,  // --version: the name and version on standard output
     UsageError,   // the short usage on standard error, exit status 2
@@ -22,18 +31,25 @@ struct CommandLine {
   bool printRaw = false;
   // --printer NAME: the spooler's destination; empty for its default.
   std::string printer;
+  // OpenOrder: the saved order's file, as given.
+  std::string file;
+  // ListOrders: the text the orders listed contain; empty lists them all.
+  std::string pattern;
+  // ExportCsv: what a row stands for.
+  CsvRows csvRows = CsvRows::kLineItems;
   // What was wrong, for UsageError.
   std::string error;
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name, read from left to right: --help
+// and --version answer at once, anything wrong before them is the error.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // For --help.
 std::string HelpText();
 // For --version.
 std::string VersionText();
-// For a usage error: the error, a line of usage and where to find more.
+// For a usage error: the error, the lines of usage and where to find more.
 std::string UsageErrorText(const CommandLine& commandLine);
 
 // The exit status of a usage error.

@@ -35,10 +35,10 @@ void Program::QuitProgram() {
   throw platform::ProgramExit{0};
 }
 
-ProgramResult Program::RunFrom(EntryPosition (Program::*start)()) {
+ProgramResult Program::RunFrom(const std::function<EntryPosition()>& start) {
   ProgramResult result;
   try {
-    EntryPosition position = (this->*start)();
+    EntryPosition position = start();
     for (;;) {
       position = Enter(position);
     }
@@ -77,16 +77,25 @@ void Program::ReportFileFailure(ProgramResult& result, const std::string& messag
 }
 
 ProgramResult Program::Run() {
-  return RunFrom(&Program::StartNewOrder);
+  return RunFrom([this] { return StartNewOrder(); });
 }
 
 ProgramResult Program::RunFromMainMenu() {
-  return RunFrom(&Program::ShowMainMenu);
+  return RunFrom([this] { return ShowMainMenu(); });
+}
+
+ProgramResult Program::RunOnSavedOrder(const SavedOrder& saved) {
+  return RunFrom([this, &saved] { return ShowSavedOrder(saved); });
 }
 
 ProgramResult RunProgram(platform::Pc& pc) {
   Program program(pc);
   return program.Run();
+}
+
+ProgramResult RunProgramOnSavedOrder(platform::Pc& pc, const SavedOrder& saved) {
+  Program program(pc);
+  return program.RunOnSavedOrder(saved);
 }
 
 }  // namespace lw::app

@@ -4,6 +4,7 @@
 // so that tests can run many programs side by side.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/purchase_order.h"
@@ -13,6 +14,8 @@
 #include "screen/text_screen.h"
 
 namespace lw::app {
+
+struct SavedOrder;
 
 struct ProgramResult {
   int exitCode = 0;
@@ -53,6 +56,9 @@ class Program {
   ProgramResult Run();
   // The main menu, which no path of the order form leads to.
   ProgramResult RunFromMainMenu();
+  // Shows a saved order on the form and runs the entry sequence from the
+  // command prompt.
+  ProgramResult RunOnSavedOrder(const SavedOrder& saved);
 
   // Reached from tests as well as from the entry sequence.
   EntryPosition StartNewOrder();
@@ -60,6 +66,8 @@ class Program {
   void ShowCommandHints();
   void UpdateTotals();
   EntryPosition ShowMainMenu();
+  // The form showing the saved order's cells, the order holding its values.
+  EntryPosition ShowSavedOrder(const SavedOrder& saved);
   [[noreturn]] void QuitProgram();
 
   const PurchaseOrder& Order() const { return order_; }
@@ -68,7 +76,7 @@ class Program {
   const screen::FieldEditor& Editor() const { return editor_; }
 
  private:
-  ProgramResult RunFrom(EntryPosition (Program::*start)());
+  ProgramResult RunFrom(const std::function<EntryPosition()>& start);
   EntryPosition EnterHeader(int headerIndex);
   EntryPosition EnterLineItems(EntryField start);
   EntryPosition EnterCharges(EntryField start);
@@ -108,5 +116,6 @@ class Program {
 };
 
 ProgramResult RunProgram(platform::Pc& pc);
+ProgramResult RunProgramOnSavedOrder(platform::Pc& pc, const SavedOrder& saved);
 
 }  // namespace lw::app

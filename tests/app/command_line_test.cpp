@@ -46,16 +46,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A name that looks like an option is still the printer's name.
         Case{{"--printer", "--print-raw"}, Action::RunForm, false, "--print-raw"},
         Case{{"--print-raw", "--printer", "a", "--printer", "b"}, Action::RunForm, true, "b"},
-        Case{{"--", "--print-raw"},
-             Action::UsageError,
-             false,
-             "",
-             "unexpected argument '--print-raw'"},
+        Case{{"--", "--print-raw"}, Action::OpenOrder},
+        Case{{"--printer", "PDF", "2312ACME.LWR"}, Action::OpenOrder, false, "PDF"},
         Case{{"--help"}, Action::ShowHelp},
         Case{{"-h", "--bogus"}, Action::ShowHelp},
         Case{{"--print-raw", "--version"}, Action::ShowVersion, true},
+        Case{{"--list", "--help"}, Action::ShowHelp},
         Case{{"--bogus", "--help"}, Action::UsageError, false, "", "unknown option '--bogus'"},
-        Case{{"-x"}, Action::UsageError, false, "", "unknown option '-x'"},
+        Case{{"-x"},
+             Action::UsageError,
+             false,
+             "",
+             "unknown option '-x' (a file whose name begins with '-' is opened as ./-x)"},
+        Case{{"-503ACME.LWR"},
+             Action::UsageError,
+             false,
+             "",
+             "unknown option '-503ACME.LWR' (a file whose name begins with '-' is opened as "
+             "./-503ACME.LWR)"},
         Case{{"--print-raw=yes"},
              Action::UsageError,
              false,
@@ -71,13 +79,60 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              "",
              "option '--printer' needs a printer name"},
-        Case{{"order.lwr"}, Action::UsageError, false, "", "unexpected argument 'order.lwr'"},
-        Case{{"-"}, Action::UsageError, false, "", "unexpected argument '-'"}));
+        Case{{"order.lwr"}, Action::OpenOrder},
+        Case{{"-"},
+             Action::UsageError,
+             false,
+             "",
+             "a saved order is not read from standard input ('-'); a file named - is opened as "
+             "./-"},
+        Case{{"--list"}, Action::ListOrders},
+        Case{{"--csv=orders"}, Action::ExportCsv},
+        Case{{"--csv=lines"},
+             Action::UsageError,
+             false,
+             "",
+             "option '--csv' takes 'orders' or 'items', not 'lines'"},
+        Case{{"a.lwr", "b.lwr"},
+             Action::UsageError,
+             false,
+             "",
+             "only one saved order can be opened at a time ('a.lwr', 'b.lwr')"},
+        Case{{"--list", "acme", "extra"},
+             Action::UsageError,
+             false,
+             "",
+             "--list and a saved order to open ('extra') cannot be given together"},
+        Case{{"--list", "--csv"},
+             Action::UsageError,
+             false,
+             "",
+             "--list and --csv cannot be given together"},
+        Case{{"a.lwr", "--csv=orders"},
+             Action::UsageError,
+             false,
+             "",
+             "a saved order to open ('a.lwr') and --csv=orders cannot be given together"}));
+
+TEST(CommandLineValues, TheFileThePatternAndTheRowsOfTheCsv) {
+  EXPECT_EQ(Parse({"./-503ACME.LWR"}).file, "./-503ACME.LWR");
+  EXPECT_EQ(Parse({"--", "-503ACME.LWR"}).file, "-503ACME.LWR");
+  EXPECT_EQ(Parse({"--", "-"}).file, "-");
+  EXPECT_EQ(Parse({"--list"}).pattern, "");
+  EXPECT_EQ(Parse({"--list", "acme tools"}).pattern, "acme tools");
+  // A pattern that begins with "-" is given after "=".
+  EXPECT_EQ(Parse({"--list=-100"}).pattern, "-100");
+  EXPECT_EQ(Parse({"--list", "-100"}).action, Action::UsageError);
+  EXPECT_EQ(Parse({"--csv"}).csvRows, CsvRows::kLineItems);
+  EXPECT_EQ(Parse({"--csv=items"}).csvRows, CsvRows::kLineItems);
+  EXPECT_EQ(Parse({"--csv=orders"}).csvRows, CsvRows::kOrders);
+}
 
 TEST(CommandLineTexts, NameTheOptionsAndTheWayOn) {
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: ledgerwright "));
-  for (const char* option : {"--printer NAME", "--print-raw", "--help", "--version"}) {
+  for (const char* option : {"--printer NAME", "--print-raw", "--help", "--version", "FILE.LWR",
+                             "--list [PATTERN]", "--csv", "--csv=orders"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   const std::string version = VersionText();
@@ -88,7 +143,8 @@ TEST(CommandLineTexts, NameTheOptionsAndTheWayOn) {
   const std::string error = UsageErrorText(Parse({"--bogus"}));
   EXPECT_EQ(error,
             "ledgerwright: unknown option '--bogus'\n"
-            "Usage: ledgerwright [--printer NAME] [--print-raw]\n"
+            "Usage: ledgerwright [--printer NAME] [--print-raw] [FILE.LWR]\n"
+            "       ledgerwright --list [PATTERN] | --csv[=orders]\n"
             "Try 'ledgerwright --help' for more information.\n");
 }
 

@@ -83,7 +83,7 @@ TEST(CommandLineTest, VersionIsTheNameAndVersion) {
 
 TEST(CommandLineTest, AnUnknownOptionIsAUsageErrorWithExitStatusTwo) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--bogus"}, {"--printer"}, {"stray"}}) {
+       {std::vector<std::string>{"--bogus"}, {"--printer"}, {"a.lwr", "b.lwr"}}) {
     const Outcome run = RunBinary(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments[0];
     EXPECT_EQ(run.out, "") << arguments[0];

@@ -1,0 +1,29 @@
+// A saved order opened on the form: rows 1 to 23 as they were saved, the
+// order behind them, and the command prompt waiting.
+
+#include "app/entry_fields.h"
+#include "app/program.h"
+#include "app/saved_order.h"
+
+namespace lw::app {
+
+EntryPosition Program::ShowSavedOrder(const SavedOrder& saved) {
+  // The blank form first: the text colour, the hint rows and everything
+  // below the saved rows are those of a new order.
+  StartNewOrder();
+  order_ = saved.order;
+  for (int row = 1; row <= store::kOrderTextRows; ++row) {
+    for (int column = 1; column <= screen::kScreenColumns; ++column) {
+      const FormCell& cell =
+          saved.cells[static_cast<std::size_t>((row - 1) * screen::kScreenColumns + column - 1)];
+      const std::uint32_t offset = screen_.CellOffset(row, column);
+      screen_.WriteByte(offset, cell.character);
+      screen_.WriteByte(offset + 1, cell.attr);
+    }
+  }
+  // As after the last field of the form.
+  currentItem_ = kLineItemCount;
+  return {EntryField::CommandPrompt};
+}
+
+}  // namespace lw::app

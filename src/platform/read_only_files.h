@@ -1,0 +1,44 @@
+#pragma once
+// Files read as they are, for the commands that take saved orders back: the
+// first bytes of a file and its length, and the entries of a directory.
+// Failures come back in the system's own words ("No such file or directory").
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace lw::platform {
+
+// Why a file or directory could not be read, as the system says it.
+struct FileProblem {
+  std::string reason;
+};
+
+struct FileStart {
+  std::string bytes;       // the file's first bytes, at most as many as asked for
+  std::uint64_t size = 0;  // the length of the whole file
+};
+
+enum class EntryKind : std::uint8_t { kFile, kDirectory, kOther };
+
+struct DirectoryEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kOther;  // a symbolic link counts as what it names
+};
+
+class ReadOnlyFiles {
+ public:
+  virtual ~ReadOnlyFiles() = default;
+  // The first `limit` bytes of the regular file at `path` and its length.
+  // A directory, a device or a pipe is a problem, not a file.
+  virtual std::variant<FileStart, FileProblem> ReadFileStart(std::string_view path,
+                                                             std::size_t limit) = 0;
+  // The entries of `directory` in no particular order, "." and ".." left out.
+  virtual std::variant<std::vector<DirectoryEntry>, FileProblem> ListDirectory(
+      std::string_view directory) = 0;
+};
+
+}  // namespace lw::platform

@@ -1,0 +1,315 @@
+// Saved orders read back: random orders saved with F4 and opened again, a
+// change to an opened order saved again, and every file that is refused.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/order_form_layout.h"
+#include "app/saved_order.h"
+#include "order_script.h"
+
+namespace lw::app::testing {
+namespace {
+
+// The cells of rows 1 to 23 (characters and colours) and of the hint rows.
+std::vector<std::pair<int, int>> Cells(platform::EmulatedVideo& video, int lastRow) {
+  std::vector<std::pair<int, int>> cells;
+  for (int row = 1; row <= lastRow; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      cells.emplace_back(video.CharAt(row, column), video.AttrAt(row, column));
+    }
+  }
+  return cells;
+}
+
+std::vector<std::pair<int, int>> Cells(const FormImage& image) {
+  std::vector<std::pair<int, int>> cells;
+  for (const FormCell& cell : image) {
+    cells.emplace_back(cell.character, cell.attr);
+  }
+  return cells;
+}
+
+// Where two screens first differ, for the failure message.
+std::string FirstDifference(const std::vector<std::pair<int, int>>& a,
+                            const std::vector<std::pair<int, int>>& b) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (a[i] != b[i]) {
+      char text[120];
+      std::snprintf(text, sizeof text, "row %zu, column %zu: %d/%d against %d/%d", i / 80 + 1,
+                    i % 80 + 1, a[i].first, a[i].second, b[i].first, b[i].second);
+      return text;
+    }
+  }
+  return a.size() == b.size() ? "none" : "the sizes";
+}
+
+// Random orders within what the form's fields and value cells show.
+class RandomOrders {
+ public:
+  explicit RandomOrders(std::uint32_t seed) : random_(seed) {}
+
+  OrderScript Next() {
+    for (;;) {
+      OrderScript script = Draw();
+      if (FitsTheValueCells(script.Expected())) {
+        return script;
+      }
+    }
+  }
+
+ private:
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool Chance(int percent) { return Between(1, 100) <= percent; }
+
+  // Blanks, ASCII and the letters of code page 437, of any length up to the field's width.
+  std::string Text(int width) {
+    static const std::string alphabet = [] {
+      std::string letters;
+      for (int c = 32; c < 127; ++c)
+        letters += static_cast<char>(c);
+      for (int c = 0x80; c <= 0xA5; ++c)
+        letters += static_cast<char>(c);
+      letters += '\xE1';  // sharp s
+      return letters;
+    }();
+    const int length = Chance(15) ? 0 : Chance(15) ? width : Between(1, width);
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      text += alphabet[static_cast<std::size_t>(Between(0, static_cast<int>(alphabet.size()) - 1))];
+    }
+    return text;
+  }
+  std::string NumericText(int width) {
+    static const std::string allowed = "0123456789+-.Ee";
+    const int length = Between(0, width);
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      text += allowed[static_cast<std::size_t>(Between(0, static_cast<int>(allowed.size()) - 1))];
+    }
+    return text;
+  }
+  // Hundredths as typed: "12.5", "-0.07", "3".
+  static std::string Amount(int hundredths) {
+    const int magnitude = std::abs(hundredths);
+    std::string text = (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100);
+    if (magnitude % 100 != 0) {
+      char decimals[4];
+      std::snprintf(decimals, sizeof decimals, ".%02d", magnitude % 100);
+      text += decimals;
+      if (text.back() == '0')
+        text.pop_back();
+    }
+    return text;
+  }
+
+  OrderScript Draw() {
+    OrderScript script;
+    const PurchaseOrder blank;
+    for (std::size_t field = 0; field < script.header.size(); ++field) {
+      const int width = static_cast<int>((blank.*fields::kHeaderFields[field].text).size());
+      script.header[field] =
+          fields::kHeaderFields[field].numericOnly == 1 ? NumericText(width) : Text(width);
+    }
+    for (OrderScript::Item& item : script.items) {
+      const int kind = Between(1, 100);
+      if (kind <= 35) {
+        // Cleared: what was typed before the quantity 0 goes.
+        item = {Chance(30) ? Text(11) : "", Chance(50) ? "0" : "", "", ""};
+        continue;
+      }
+      const int quantity = kind <= 50   ? -Between(1, 999)
+                           : Chance(80) ? Between(1, 20)
+                                        : Between(1, 9999);
+      item.catNo = Text(11);
+      item.quantity = std::to_string(quantity);
+      item.description = Text(40);
+      // Prices from -999.99 to 9999.99; a large quantity gets a small price.
+      const int most = quantity > 20 ? 99999 / quantity + 1 : 999999;
+      item.price = Chance(5) ? "" : Amount(Between(-std::min(99999, most), most));
+    }
+    script.comments = Text(45);
+    script.shipping = Chance(30) ? "" : Amount(Between(-999, 9999));
+    script.otherCharges = Chance(50) ? "" : Amount(Between(-999, 9999));
+    // The %Tax field is four cells wide while no percentage is stored.
+    do {
+      script.taxPercent = Chance(30) ? "" : Amount(Between(-99, 2500));
+    } while (script.taxPercent.size() > 4);
+    return script;
+  }
+
+  // The value cells show an extension or total in full only up to the
+  // mask's width; wider ones take more cells than columns 71 to 80 hold.
+  // The subtotal is shown after every item, so each running sum counts.
+  static bool FitsTheValueCells(const PurchaseOrder& order) {
+    float runningSubtotal = 0;
+    for (const LineItem& item : order.items) {
+      if (item.quantity > 0 && (item.extension >= 9999.99f || item.extension <= -999.99f)) {
+        return false;
+      }
+      runningSubtotal += item.extension;
+      if (runningSubtotal >= 9999.99f) {
+        return false;
+      }
+    }
+    return order.tax < 999.99f && order.grandTotal < 9999.99f;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(SavedOrderTest, RandomOrdersSavedAndOpenedAgainGiveTheSameOrderScreenAndFile) {
+  constexpr std::uint32_t kSeed = 20261223;
+  constexpr int kCases = 200;
+  RandomOrders orders(kSeed);
+  for (int index = 0; index < kCases; ++index) {
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + ", case " + std::to_string(index));
+    const OrderScript script = orders.Next();
+    HeadlessRun typed;
+    script.Push(typed.pc.keyboard);
+    typed.pc.keyboard.Push(keys::kF4);
+    typed.program.Run();
+    const PurchaseOrder expected = script.Expected();
+    ASSERT_EQ(typed.program.Order(), expected);
+    const std::string file = typed.SavedFile();
+
+    auto read = ReadSavedOrder(file);
+    ASSERT_TRUE(std::holds_alternative<SavedOrder>(read))
+        << std::get<UnreadableOrder>(read).reason << "\n"
+        << ::testing::PrintToString(expected);
+    const SavedOrder& saved = std::get<SavedOrder>(read);
+    ASSERT_EQ(saved.order, expected);
+    const auto typedScreen = Cells(typed.pc.video, 23);
+    ASSERT_EQ(Cells(saved.cells), typedScreen)
+        << "first difference at " << FirstDifference(Cells(saved.cells), typedScreen);
+
+    // Opened and saved again at once: the same file, the same screen, the prompt waiting.
+    HeadlessRun opened;
+    opened.pc.keyboard.Push(keys::kF4);
+    opened.program.RunOnSavedOrder(saved);
+    ASSERT_EQ(opened.SavedName(), typed.SavedName());
+    ASSERT_EQ(opened.SavedFile(), file);
+    ASSERT_EQ(opened.program.Order(), expected);
+    const auto openedScreen = Cells(opened.pc.video, 25);
+    ASSERT_EQ(openedScreen, Cells(typed.pc.video, 25))
+        << "first difference at " << FirstDifference(openedScreen, Cells(typed.pc.video, 25));
+    ASSERT_EQ(opened.pc.video.VisibleCursor().row, typed.pc.video.VisibleCursor().row);
+    ASSERT_EQ(opened.pc.video.VisibleCursor().column, typed.pc.video.VisibleCursor().column);
+  }
+}
+
+std::string AcmeFile() {
+  HeadlessRun run;
+  AcmeOrder().Push(run.pc.keyboard);
+  run.pc.keyboard.Push(keys::kF4);
+  run.program.Run();
+  return run.SavedFile();
+}
+
+SavedOrder Read(const std::string& file) {
+  auto read = ReadSavedOrder(file);
+  if (auto* refused = std::get_if<UnreadableOrder>(&read)) {
+    ADD_FAILURE() << refused->reason;
+    return {};
+  }
+  return std::get<SavedOrder>(read);
+}
+
+std::string Cells(const std::string& file, int row, int column, int width) {
+  return file.substr(static_cast<std::size_t>((row - 1) * 80 + column - 1),
+                     static_cast<std::size_t>(width));
+}
+
+TEST(SavedOrderTest, AnOpenedOrderWithOnePriceChangedIsSavedWithItsNewExtensionAndTotals) {
+  const SavedOrder saved = Read(AcmeFile());
+  EXPECT_EQ(saved.order.items[0].extension, 7.5f);
+  EXPECT_EQ(saved.order.grandTotal, 33.7f);  // 27.50, 8% tax and 4.00 shipping
+
+  HeadlessRun opened;
+  platform::ScriptedKeyboard& keyboard = opened.pc.keyboard;
+  auto enter = [&](int times) {
+    for (int i = 0; i < times; ++i)
+      keyboard.Push(keys::kEnter);
+  };
+  keyboard.Push(keys::kF2);  // the first catalogue number
+  enter(3);                  // on to its unit price
+  keyboard.Push(keys::kAltC);
+  keyboard.Type("4");
+  enter(1);           // 3 at 4.00
+  enter(4);           // item 2 as it was
+  enter(2 * 12 + 4);  // the cleared items and the charges
+  keyboard.Push(keys::kF4);
+  opened.program.RunOnSavedOrder(saved);
+
+  const std::string file = opened.SavedFile();
+  EXPECT_EQ(opened.SavedName(), "1503ACME.LWR");
+  EXPECT_EQ(Cells(file, 7, 61, 20), "   4.00 ||     12.00");
+  EXPECT_EQ(Cells(file, 21, 71, 10), "     32.00");
+  EXPECT_EQ(Cells(file, 22, 71, 10), "      2.56");
+  EXPECT_EQ(Cells(file, 23, 71, 10), "     38.56");
+  EXPECT_EQ(Read(file).order, opened.program.Order());
+  EXPECT_EQ(opened.program.Order().grandTotal, 38.56f);
+}
+
+TEST(SavedOrderTest, AFileThatIsNoOrderImageIsRefusedWithWhatIsWrong) {
+  const std::string acme = AcmeFile();
+  auto with = [&](int row, int column, std::string_view text) {
+    std::string changed = acme;
+    changed.replace(static_cast<std::size_t>((row - 1) * 80 + column - 1), text.size(), text);
+    return changed;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "not a saved order: it is empty"},
+      {acme.substr(0, 1841),
+       "not a saved order: it holds 1,841 bytes where a saved order holds 1,842"},
+      {acme + "\n", "not a saved order: it holds 1,843 bytes where a saved order holds 1,842"},
+      {acme.substr(0, 1840) + "\n\n",
+       "not a saved order: it does not end in a carriage return and a line feed"},
+      {acme.substr(0, 1840) + "\r\r",
+       "not a saved order: it does not end in a carriage return and a line feed"},
+      {with(1, 1, "date"), "not a saved order: row 1 does not show \"Date\" at column 1"},
+      {with(5, 64, "Zip "), "not a saved order: row 5 does not show \"Zip\" at column 65"},
+      {with(21, 58, "Subtotal "),
+       "not a saved order: row 21 does not show \"Sub total\" at column 58"},
+      {with(23, 70, " "), "not a saved order: row 23 does not show \">\" at column 70"},
+      {with(12, 60, " "),
+       "not a saved order: row 12 does not show the item grid's line \"|\" at column 60"},
+      // Values the form could show only with the overflow mark.
+      {with(7, 13, "%000"),
+       "the overflow mark \"%\" stands in item 1's quantity (\"%000\"): its value was too wide "
+       "for the field and cannot be read back"},
+      {with(8, 61, "%567.00"),
+       "the overflow mark \"%\" stands in item 2's unit price (\"%567.00\"): its value was too "
+       "wide for the field and cannot be read back"},
+      {with(22, 18, "%0.00"),
+       "the overflow mark \"%\" stands in the shipping charges (\"%0.00\"): its value was too "
+       "wide for the field and cannot be read back"},
+      {with(22, 49, "%0.00"),
+       "the overflow mark \"%\" stands in the tax percentage (\"%0.00\"): its value was too "
+       "wide for the field and cannot be read back"},
+      {with(9, 13, "9E99"),
+       "the value \"9E99\" in item 3's quantity is more than the field can hold"},
+      {with(22, 38, "1E300"),
+       "the value \"1E300\" in the other charges is more than the field can hold"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(reason);
+    auto read = ReadSavedOrder(bytes);
+    ASSERT_TRUE(std::holds_alternative<UnreadableOrder>(read));
+    EXPECT_EQ(std::get<UnreadableOrder>(read).reason, reason);
+  }
+}
+
+TEST(SavedOrderTest, CountsAreWrittenWithCommasBetweenThousands) {
+  EXPECT_EQ(CountText(0), "0");
+  EXPECT_EQ(CountText(999), "999");
+  EXPECT_EQ(CountText(1842), "1,842");
+  EXPECT_EQ(CountText(1234567890), "1,234,567,890");
+}
+
+}  // namespace
+}  // namespace lw::app::testing
