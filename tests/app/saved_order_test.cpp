@@ -48,18 +48,46 @@ std::string FirstDifference(const std::vector<std::pair<int, int>>& a,
   return a.size() == b.size() ? "none" : "the sizes";
 }
 
-// Random orders within what the form's fields and value cells show.
+// Random orders: texts of every width, quantities of every sign, prices and
+// charges up to the widest their fields show, cleared items, a tax percentage or none.
 class RandomOrders {
  public:
   explicit RandomOrders(std::uint32_t seed) : random_(seed) {}
 
   OrderScript Next() {
-    for (;;) {
-      OrderScript script = Draw();
-      if (FitsTheValueCells(script.Expected())) {
-        return script;
-      }
+    OrderScript script;
+    const PurchaseOrder blank;
+    for (std::size_t field = 0; field < script.header.size(); ++field) {
+      const int width = static_cast<int>((blank.*fields::kHeaderFields[field].text).size());
+      script.header[field] =
+          fields::kHeaderFields[field].numericOnly == 1 ? NumericText(width) : Text(width);
     }
+    for (OrderScript::Item& item : script.items) {
+      const int kind = Between(1, 100);
+      if (kind <= 35) {
+        // Cleared: what was typed before the quantity 0 goes.
+        item = {Chance(30) ? Text(11) : "", Chance(50) ? "0" : "", "", ""};
+        continue;
+      }
+      const int quantity = kind <= 50   ? -Between(1, 999)
+                           : Chance(80) ? Between(1, 20)
+                                        : Between(1, 9999);
+      item.catNo = Text(11);
+      item.quantity = std::to_string(quantity);
+      item.description = Text(40);
+      // Prices from -999.99 to 9999.99, the widest the price cells show.
+      item.price = Chance(5)    ? ""
+                   : Chance(70) ? Amount(Between(-9999, 99999))
+                                : Amount(Between(-99999, 999999));
+    }
+    script.comments = Text(45);
+    script.shipping = Chance(30) ? "" : Amount(Between(-999, 9999));
+    script.otherCharges = Chance(50) ? "" : Amount(Between(-999, 9999));
+    // The %Tax field is four cells wide while no percentage is stored.
+    do {
+      script.taxPercent = Chance(30) ? "" : Amount(Between(-99, 2500));
+    } while (script.taxPercent.size() > 4);
+    return script;
   }
 
  private:
@@ -105,58 +133,6 @@ class RandomOrders {
         text.pop_back();
     }
     return text;
-  }
-
-  OrderScript Draw() {
-    OrderScript script;
-    const PurchaseOrder blank;
-    for (std::size_t field = 0; field < script.header.size(); ++field) {
-      const int width = static_cast<int>((blank.*fields::kHeaderFields[field].text).size());
-      script.header[field] =
-          fields::kHeaderFields[field].numericOnly == 1 ? NumericText(width) : Text(width);
-    }
-    for (OrderScript::Item& item : script.items) {
-      const int kind = Between(1, 100);
-      if (kind <= 35) {
-        // Cleared: what was typed before the quantity 0 goes.
-        item = {Chance(30) ? Text(11) : "", Chance(50) ? "0" : "", "", ""};
-        continue;
-      }
-      const int quantity = kind <= 50   ? -Between(1, 999)
-                           : Chance(80) ? Between(1, 20)
-                                        : Between(1, 9999);
-      item.catNo = Text(11);
-      item.quantity = std::to_string(quantity);
-      item.description = Text(40);
-      // Prices from -999.99 to 9999.99; a large quantity gets a small price.
-      const int most = quantity > 20 ? 99999 / quantity + 1 : 999999;
-      item.price = Chance(5) ? "" : Amount(Between(-std::min(99999, most), most));
-    }
-    script.comments = Text(45);
-    script.shipping = Chance(30) ? "" : Amount(Between(-999, 9999));
-    script.otherCharges = Chance(50) ? "" : Amount(Between(-999, 9999));
-    // The %Tax field is four cells wide while no percentage is stored.
-    do {
-      script.taxPercent = Chance(30) ? "" : Amount(Between(-99, 2500));
-    } while (script.taxPercent.size() > 4);
-    return script;
-  }
-
-  // The value cells show an extension or total in full only up to the
-  // mask's width; wider ones take more cells than columns 71 to 80 hold.
-  // The subtotal is shown after every item, so each running sum counts.
-  static bool FitsTheValueCells(const PurchaseOrder& order) {
-    float runningSubtotal = 0;
-    for (const LineItem& item : order.items) {
-      if (item.quantity > 0 && (item.extension >= 9999.99f || item.extension <= -999.99f)) {
-        return false;
-      }
-      runningSubtotal += item.extension;
-      if (runningSubtotal >= 9999.99f) {
-        return false;
-      }
-    }
-    return order.tax < 999.99f && order.grandTotal < 9999.99f;
   }
 
   std::mt19937 random_;
