@@ -28,9 +28,8 @@ using Action = lw::app::CommandLine::Action;
 // The spooler as the command line chose it.
 lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine) {
   lw::platform::SpoolerCommand spooler;
-  if (!commandLine.printer.empty()) {
-    spooler.arguments.insert(spooler.arguments.begin(), "-d" + commandLine.printer);
-  }
+  spooler.raw = commandLine.printRaw;
+  spooler.destination = commandLine.printer;
   return spooler;
 }
 

@@ -7,10 +7,15 @@
 namespace lw::app {
 
 EntryPosition Program::RunCommandPrompt() {
+  std::string printNotice;
   for (;;) {
     ShowCommandHints();
     PrintAt(layout::kPromptRow, layout::kPromptMarksColumn, layout::kPromptMarks,
             layout::kPromptMarksColour);
+    if (!printNotice.empty()) {
+      ShowPrintNotice(printNotice);
+      printNotice.clear();
+    }
     std::string commandText = " ";
     for (bool redraw = false; !redraw;) {
       Edit(commandText, 0, 1, fields::kItemExitColour, layout::kPromptRow, layout::kPromptColumn);
@@ -32,7 +37,7 @@ EntryPosition Program::RunCommandPrompt() {
         case 13:
           if (commandText == "P") {
             screen_.ClearWindow(24, 1, 25, 80, 0);
-            PrintOrder();
+            printNotice = PrintOrder();
             redraw = true;
           } else if (commandText == "R") {
             return StartNewOrder();

@@ -1,21 +1,59 @@
 // The two commands of the prompt that act on the whole order: F4 saves the
 // form as a text file, P prints it.
 
+#include "app/order_form_layout.h"
 #include "app/program.h"
 #include "store/order_text_file.h"
 #include "store/print_screen.h"
 
 namespace lw::app {
+namespace {
+
+// The name F4 saves under, in capitals as the file system keeps it: a
+// title the user knows the printout by in the spooler's queue.
+std::string PrintoutTitle(const PurchaseOrder& order) {
+  std::string title = store::OrderTextFileName(order.orderDay, order.orderMonth, order.orderedFrom);
+  for (char& c : title) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return title;
+}
+
+}  // namespace
 
 void Program::SaveOrder() {
   store::SaveOrderText(screen_, pc_.files, order_.orderDay, order_.orderMonth, order_.orderedFrom);
 }
 
-void Program::PrintOrder() {
+std::string Program::PrintOrder() {
   std::int16_t printerNumber = 1;  // the first parallel printer
   const std::int16_t activePage = -1;
-  // Whether the printer took the whole screen is not looked at.
+  pc_.printer.NameNextPrintout(PrintoutTitle(order_));
   store::PrintScreen(screen_, pc_.printer, printerNumber, activePage);
+  // A printout that failed is told, so that it is never taken for one that
+  // was made; the printer's own reason where it gave one.
+  std::string reason = pc_.printer.LastFailure();
+  if (reason.empty() && printerNumber == -1) {
+    reason = "the printer is not ready";
+  }
+  return reason.empty() ? std::string() : std::string(layout::kNotPrinted) + reason;
+}
+
+void Program::ShowPrintNotice(const std::string& notice) {
+  // As wide as the hints it covers; they are drawn again at the next key.
+  const std::size_t width = layout::kCommandHintLine1.size();
+  std::string text = notice.substr(0, width);
+  text.resize(width, ' ');
+  PrintAt(layout::kNoticeRow, 1, text, layout::kNoticeColour);
+  keys_.OnNextKey([this] {
+    // The editor's cursor stays where it is.
+    const int row = screen_.CursorRow();
+    const int column = screen_.CursorColumn();
+    PrintAt(layout::kNoticeRow, 1, layout::kCommandHintLine1, layout::kHintColour);
+    screen_.PlaceCursor(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+  });
 }
 
 }  // namespace lw::app

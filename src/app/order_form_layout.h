@@ -82,6 +82,12 @@ inline constexpr std::string_view kCommandHintLine1 =
 inline constexpr std::string_view kCommandHintLine2 =
     " <F1> Date field   <F2> first Cat.No  <F4> save to disc   <Q> quit    ";
 
+// A printout that failed is told on the first hint row, over its hints,
+// until the next key.
+inline constexpr std::int16_t kNoticeRow = 24;
+inline constexpr std::int16_t kNoticeColour = 79;  // white on red
+inline constexpr std::string_view kNotPrinted = "Not printed: ";
+
 // The command prompt: one cell between two triangles at the bottom right.
 inline constexpr std::int16_t kPromptRow = 25;
 inline constexpr std::int16_t kPromptMarksColumn = 74;

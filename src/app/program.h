@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/next_key_watch.h"
 #include "app/purchase_order.h"
 #include "platform/pc.h"
 #include "screen/field_editor.h"
@@ -82,9 +83,12 @@ class Program {
   EntryPosition EnterCharges(EntryField start);
   EntryPosition RunCommandPrompt();
   EntryPosition Enter(EntryPosition position);
-  // The commands F4 and P of the command prompt.
+  // The commands F4 and P of the command prompt; P returns the notice of
+  // a printout that failed, or nothing.
   void SaveOrder();
-  void PrintOrder();
+  std::string PrintOrder();
+  // Shows the notice on the first hint row until the next key.
+  void ShowPrintNotice(const std::string& notice);
 
   // One EditField call through the entry's single ExitKey variable.
   // Fields edit in black on light grey unless told otherwise.
@@ -108,6 +112,7 @@ class Program {
 
   platform::Pc& pc_;
   screen::TextScreen screen_;
+  NextKeyWatch keys_;
   screen::FieldEditor editor_;
   screen::MaskFormatter formatter_;
   PurchaseOrder order_;

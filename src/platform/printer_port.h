@@ -2,6 +2,8 @@
 // The parallel printer as the BIOS printer service drives it.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace lw::platform {
 
@@ -20,6 +22,14 @@ class PrinterPort {
   virtual std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) = 0;
   // A printout is over: where a job has to be handed on as a whole, it goes now.
   virtual void EndOfPrintout(std::uint16_t printerIndex) { (void)printerIndex; }
+
+  // The name, in code page 437, by which the next printout is to be known
+  // where printouts have names (a spooler's job title).
+  virtual void NameNextPrintout(std::string_view title) { (void)title; }
+  // Why the last printout on the first printer was not printed, in code
+  // page 437 and in the words of whatever failed; empty when it was
+  // printed, or when nothing more is known than the status.
+  virtual std::string LastFailure() const { return {}; }
 };
 
 }  // namespace lw::platform

@@ -149,15 +149,90 @@ TEST_F(CommandPrompt, PrintSendsTheScreenWithBlankHintRowsAndComesBack) {
   EXPECT_EQ(Cursor(), std::make_pair(25, 76));
 }
 
-TEST_F(CommandPrompt, PrinterFailureIsSilent) {
-  pc.printer.acceptCount = 100;
+TEST_F(CommandPrompt, PrintNamesThePrintoutAsF4WouldSaveIt) {
   ReachPrompt();
-  Accept("P");
+  Accept("p");
+  Run();
+  EXPECT_EQ(pc.printer.titles, std::vector<std::string>{"-503ACME.LWR"});
+  EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1);  // no notice
+}
+
+// A printout that failed is told on the first hint row until the next key;
+// the form and the prompt are as after any printout.
+struct PrintFailure {
+  const char* name;
+  std::size_t acceptCount;  // bytes the printer takes
+  bool failsAtTheEnd;       // takes them all, then the printout fails
+  std::string reason;       // the printer's own words
+  std::string notice;
+};
+
+class FailedPrintout : public CommandPrompt, public ::testing::WithParamInterface<PrintFailure> {};
+
+TEST_P(FailedPrintout, IsToldUntilTheNextKeyAndTheFormStaysAsItWas) {
+  const PrintFailure& failure = GetParam();
+  pc.printer.acceptCount = failure.acceptCount;
+  pc.printer.failNextPrintout = failure.failsAtTheEnd;
+  pc.printer.failureReason = failure.reason;
+  ReachPrompt();
+  std::vector<std::string> form;
+  Then([&] {
+    for (int row = 1; row <= 23; ++row) {
+      form.push_back(Row(row));
+    }
+  });
+  Accept("p");
+  Then([&] {
+    std::string shown = failure.notice;
+    shown.resize(70, ' ');
+    EXPECT_EQ(Text(24, 1, 70), shown);
+    EXPECT_EQ(Attr(24, 1), 79);
+    EXPECT_EQ(Attr(24, 70), 79);
+    EXPECT_EQ(Text(25, 1, 70), layout::kCommandHintLine2);
+    EXPECT_EQ(Text(25, 74, 5), "\xCD\x10 \x11\xCD");
+    EXPECT_EQ(Cursor(), std::make_pair(25, 76));
+    for (int row = 1; row <= 23; ++row) {
+      EXPECT_EQ(Row(row), form[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    }
+  });
+  pc.keyboard.Type("q");
+  Then([&] {
+    EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1);
+    EXPECT_EQ(Attr(24, 1), 49);
+    EXPECT_EQ(Text(25, 76, 1), "Q");
+  });
+  Press(keys::kEnter);
   const ProgramResult result = Run();
-  EXPECT_TRUE(result.inputExhausted);
-  EXPECT_EQ(pc.printer.received.size(), 100u);
-  EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1);
-  EXPECT_EQ(Cursor(), std::make_pair(25, 76));
+  EXPECT_FALSE(result.inputExhausted);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(pc.printer.printouts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printer,
+    FailedPrintout,
+    ::testing::Values(PrintFailure{"SpoolerRefusesTheJob", static_cast<std::size_t>(-1), true,
+                                   "lp: Error - No default destination.",
+                                   "Not printed: lp: Error - No default destination."},
+                      PrintFailure{"SpoolerCannotBeStarted", 0, false,
+                                   "cannot start lp: No such file or directory",
+                                   "Not printed: cannot start lp: No such file or directory"},
+                      PrintFailure{"PrinterStopsWithoutAWord", 100, false, "",
+                                   "Not printed: the printer is not ready"},
+                      PrintFailure{"LongReasonIsCutAtTheHints", static_cast<std::size_t>(-1), true,
+                                   std::string(100, 'x'),
+                                   ("Not printed: " + std::string(100, 'x')).substr(0, 70)}),
+    [](const auto& failure) { return std::string(failure.param.name); });
+
+TEST_F(CommandPrompt, APrintoutAfterAFailedOneIsNotToldAsFailed) {
+  pc.printer.failNextPrintout = true;
+  pc.printer.failureReason = "lp: busy";
+  ReachPrompt();
+  Accept("p");
+  Accept("p");
+  Then([&] { EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1); });
+  Run();
+  EXPECT_EQ(pc.printer.printouts, 2);
 }
 
 }  // namespace

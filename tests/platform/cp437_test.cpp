@@ -69,5 +69,17 @@ TEST(Cp437Test, TextInUtf8) {
   EXPECT_EQ(Cp437ToUtf8(""), "");
 }
 
+TEST(Cp437Test, Utf8MessagesAsCodesToShow) {
+  EXPECT_EQ(Cp437FromUtf8("lp: Fehler - Drucker \u00fcberlastet"),
+            "lp: Fehler - Drucker \x81"
+            "berlastet");
+  EXPECT_EQ(Cp437FromUtf8("\u2554\u2550\u25BA"), "\xC9\xCD\x10");
+  // No code for the euro sign or the emoji; a stray byte and a cut-off character.
+  EXPECT_EQ(Cp437FromUtf8("\u20AC \U0001F5A8 \xFF \xC3"), "? ? ? ?");
+  // Controls are blanks, so that a message stays on its row.
+  EXPECT_EQ(Cp437FromUtf8("a\tb\rc\x1B"), "a b c ");
+  EXPECT_EQ(Cp437FromUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace lw::platform

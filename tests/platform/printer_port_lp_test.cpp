@@ -1,17 +1,24 @@
 // The printer port over a spooler: fake `lp` programs that keep what they
-// are given, fail, stop reading or hang.
+// are given, fail, stop reading, hang or read slowly.
 
 #include "platform/linux/lp_printer_port.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -25,15 +32,34 @@ using namespace std::chrono_literals;
 class LpPrinterPortTest : public ::testing::Test {
  protected:
   // A spooler program in the test's directory, as a shell script.
-  std::string Spooler(const std::string& name, const std::string& body) {
+  std::string Spooler(const std::string& body, const std::string& name = "lp") {
     const std::filesystem::path path = directory.path() / name;
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     std::filesystem::permissions(path, std::filesystem::perms(0755));
     return path.string();
   }
+  std::string Path(const std::string& name) const { return (directory.path() / name).string(); }
   std::string Output() { return directory.Read("out"); }
-  std::string Kept() { return "cat > '" + (directory.path() / "out").string() + "'"; }
-
+  // Keeps its arguments, one a line, and its input.
+  std::string Keeper() {
+    return Spooler("printf '%s\\n' \"$@\" > '" + Path("arguments") + "'; cat > '" + Path("out") +
+                   "'");
+  }
+  static SpoolerCommand Command(std::string program,
+                                bool raw = false,
+                                std::chrono::milliseconds timeOut = 10s) {
+    SpoolerCommand command;
+    command.program = std::move(program);
+    command.raw = raw;
+    command.timeOut = timeOut;
+    return command;
+  }
+  static void Print(LpPrinterPort& port, const std::string& bytes) {
+    for (char c : bytes) {
+      ASSERT_EQ(port.PrintCharacter(0, static_cast<std::uint8_t>(c)), kPrinterReady);
+    }
+    port.EndOfPrintout(0);
+  }
   // Sends characters until the port answers not ready, waiting a little
   // between them so that the spooler's end is seen; returns the status.
   static std::uint8_t PrintUntilNotReady(LpPrinterPort& port) {
@@ -49,31 +75,52 @@ class LpPrinterPortTest : public ::testing::Test {
   testing::TempDirectory directory;
 };
 
-TEST_F(LpPrinterPortTest, HandsTheBytesUnchangedToTheSpooler) {
-  LpPrinterPort port(SpoolerCommand{Spooler("lp", Kept()), {"-o", "raw"}});
+TEST(SpoolerArgumentsTest, PlainTextWithItsPageOrRawWithTheDestinationAndTitleJoined) {
+  SpoolerCommand command;
+  EXPECT_EQ(SpoolerArguments(command, "-503ACME.LWR"),
+            (std::vector<std::string>{"-t-503ACME.LWR", "-o", "document-format=text/plain", "-o",
+                                      "cpi=12", "-o", "lpi=6", "-o", "page-left=54", "-o",
+                                      "page-right=36", "-o", "page-top=36", "-o", "page-bottom=36",
+                                      "-o", "prettyprint=false", "-o", "wrap=false"}));
+  command.raw = true;
+  command.destination = "-Office";
+  EXPECT_EQ(SpoolerArguments(command, "1-2-CAF\xC3\x89.LWR"),
+            (std::vector<std::string>{"-d-Office", "-t1-2-CAF\xC3\x89.LWR", "-o", "raw"}));
+  EXPECT_EQ(SpoolerArguments(command, ""), (std::vector<std::string>{"-d-Office", "-o", "raw"}));
+}
+
+TEST_F(LpPrinterPortTest, RawModeHandsTheBytesUnchangedToTheSpooler) {
+  LpPrinterPort port(Command(Keeper(), true));
   std::string sent;
   for (int i = 0; i < 2050; ++i) {
     sent.push_back(static_cast<char>(i % 256));
   }
-  for (char c : sent) {
-    ASSERT_EQ(port.PrintCharacter(0, static_cast<std::uint8_t>(c)), kPrinterReady);
-  }
-  port.EndOfPrintout(0);
-  EXPECT_TRUE(port.LastPrintoutAccepted());
+  port.NameNextPrintout("-503ACME.LWR");
+  Print(port, sent);
+  EXPECT_EQ(port.LastFailure(), "");
   EXPECT_EQ(Output(), sent);
+  EXPECT_EQ(directory.Read("arguments"), "-t-503ACME.LWR\n-o\nraw\n");
 }
 
-TEST_F(LpPrinterPortTest, StartsTheSpoolerForTheDefaultDestinationInRawMode) {
-  const std::string arguments = (directory.path() / "arguments").string();
-  LpPrinterPort port(
-      SpoolerCommand{Spooler("lp", "echo \"$@\" > '" + arguments + "'; cat >/dev/null")});
-  port.PrintCharacter(0, 'a');
-  port.EndOfPrintout(0);
-  EXPECT_EQ(directory.Read("arguments"), "-o raw\n");
+TEST_F(LpPrinterPortTest, TextModeSendsUtf8WithTheLineEndsAndTheTitleInUtf8) {
+  SpoolerCommand command = Command(Keeper());
+  command.destination = "PDF";
+  LpPrinterPort port(command);
+  port.NameNextPrintout("1-2-CAF\x90.LWR");
+  Print(port, std::string("Caf\x82 \xCD\x10|\r\n\x00\x9C\r\n", 14));
+  EXPECT_EQ(port.LastFailure(), "");
+  EXPECT_EQ(Output(), "Caf\u00e9 \u2550\u25BA|\r\n \u00a3\r\n");
+  const std::string arguments = directory.Read("arguments");
+  EXPECT_TRUE(arguments.starts_with("-dPDF\n-t1-2-CAF\u00c9.LWR\n-o\ndocument-format=text/plain\n"))
+      << arguments;
+
+  // The title was for that printout only.
+  Print(port, "x");
+  EXPECT_TRUE(directory.Read("arguments").starts_with("-dPDF\n-o\n")) << arguments;
 }
 
 TEST_F(LpPrinterPortTest, FindsLpOnPath) {
-  Spooler("lp", Kept());
+  Keeper();
   const char* const oldPath = ::getenv("PATH");
   const std::string saved = oldPath ? oldPath : "";
   ::setenv("PATH", (directory.string() + ":" + saved).c_str(), 1);
@@ -86,56 +133,211 @@ TEST_F(LpPrinterPortTest, FindsLpOnPath) {
   EXPECT_EQ(Output(), "A");
 }
 
-TEST_F(LpPrinterPortTest, SpoolerThatCannotBeStartedIsNotReady) {
-  LpPrinterPort port(SpoolerCommand{(directory.path() / "missing").string()});
+TEST_F(LpPrinterPortTest, SpoolerThatCannotBeStartedIsAbsentAndSaysWhy) {
+  const std::string missing = Path("missing");
+  LpPrinterPort port(Command(missing));
   EXPECT_EQ(port.PrintCharacter(0, 'a'), kPrinterAbsent);
   EXPECT_EQ(port.PrintCharacter(0, 'b'), kPrinterAbsent);
   port.EndOfPrintout(0);
-  EXPECT_FALSE(port.LastPrintoutAccepted());
+  EXPECT_EQ(port.LastFailure(), "cannot start " + missing + ": No such file or directory");
 }
 
-TEST_F(LpPrinterPortTest, SpoolerThatEndsWithAFailureIsNotReady) {
-  LpPrinterPort port(SpoolerCommand{Spooler("lp", "exit 1")});
-  EXPECT_EQ(PrintUntilNotReady(port), kPrinterFailed);
-  EXPECT_EQ(port.PrintCharacter(0, 'y'), kPrinterFailed);
+// A spooler that ends with a failure before or after taking the printout:
+// not ready from then on, and the reason in its own words where it gave any.
+struct FailingSpooler {
+  const char* name;
+  bool beforeTheEnd;  // fails while the printout is sent
+  std::string script;
+  std::string failure;  // "$LP" stands for the spooler's path
+};
+
+class FailingSpoolerTest : public LpPrinterPortTest,
+                           public ::testing::WithParamInterface<FailingSpooler> {};
+
+TEST_P(FailingSpoolerTest, IsNotReadyAndTellsWhy) {
+  const std::string lp = Spooler(GetParam().script);
+  LpPrinterPort port(Command(lp));
+  if (!GetParam().beforeTheEnd) {
+    EXPECT_EQ(port.PrintCharacter(0, 'a'), kPrinterReady);
+  } else {
+    EXPECT_EQ(PrintUntilNotReady(port), kPrinterFailed);
+    EXPECT_EQ(port.PrintCharacter(0, 'y'), kPrinterFailed);
+  }
   port.EndOfPrintout(0);
-  EXPECT_FALSE(port.LastPrintoutAccepted());
+  std::string failure = GetParam().failure;
+  if (const auto at = failure.find("$LP"); at != std::string::npos) {
+    failure.replace(at, 3, lp);
+  }
+  EXPECT_EQ(port.LastFailure(), failure);
 }
 
-TEST_F(LpPrinterPortTest, SpoolerThatStopsTakingBytesIsNotReady) {
-  // Takes ten bytes and goes: the next writes find the pipe closed.
-  LpPrinterPort port(
-      SpoolerCommand{Spooler("lp", "head -c 10 > '" + (directory.path() / "out").string() + "'")});
+INSTANTIATE_TEST_SUITE_P(
+    Spoolers,
+    FailingSpoolerTest,
+    ::testing::Values(
+        FailingSpooler{"NoDefaultDestination", true,
+                       "echo 'lp: Error - No default destination.' >&2; exit 1",
+                       "lp: Error - No default destination."},
+        FailingSpooler{
+            "FirstLineWithWordsInCodePage437", false,
+            "cat >/dev/null; printf '\\n  lp: Erreur \\303\\240 la fin  \\nmore\\n' >&2; "
+            "exit 2",
+            "lp: Erreur \x85 la fin"},
+        FailingSpooler{"Silent", true, "exit 3", "$LP ended with exit status 3"},
+        FailingSpooler{"KilledBySignal", true, "kill -TERM $$",
+                       "$LP was ended by signal 15 (Terminated)"},
+        // Takes ten bytes and goes: the next writes find the pipe closed,
+        // which ends neither the printout's caller nor the program.
+        FailingSpooler{"StopsTakingBytes", true, "head -c 10 >/dev/null",
+                       "$LP stopped taking the printout"}),
+    [](const auto& spooler) { return std::string(spooler.param.name); });
+
+TEST_F(LpPrinterPortTest, ABrokenPipeIsAPrinterFaultWithSigpipeAtItsDefault) {
+  struct sigaction previous {};
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &byDefault, &previous);
+  LpPrinterPort port(Command(Spooler("exec 0<&-; sleep 0.2")));
   EXPECT_EQ(PrintUntilNotReady(port), kPrinterFailed);
   port.EndOfPrintout(0);
-  EXPECT_FALSE(port.LastPrintoutAccepted());
-  EXPECT_EQ(Output(), std::string(10, 'x'));
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_EQ(port.LastFailure(), Path("lp") + " stopped taking the printout");
 }
 
 TEST_F(LpPrinterPortTest, SpoolerThatFailsAtTheEndSpoilsOnlyThatPrintout) {
-  const std::string failOnce = (directory.path() / "failed-once").string();
+  const std::string failOnce = Path("failed-once");
   LpPrinterPort port(
-      SpoolerCommand{Spooler("lp", "cat >/dev/null; [ -e '" + failOnce + "' ] && exit 0; touch '" +
-                                       failOnce + "'; exit 3")});
+      Command(Spooler("cat >/dev/null; [ -e '" + failOnce + "' ] && exit 0; touch '" + failOnce +
+                      "'; echo 'lp: busy' >&2; exit 3")));
   port.PrintCharacter(0, 'a');
   port.EndOfPrintout(0);
-  EXPECT_FALSE(port.LastPrintoutAccepted());
+  EXPECT_EQ(port.LastFailure(), "lp: busy");
   EXPECT_EQ(port.PrintCharacter(0, 'a'), kPrinterReady);  // a new spooler for a new printout
   port.EndOfPrintout(0);
-  EXPECT_TRUE(port.LastPrintoutAccepted());
+  EXPECT_EQ(port.LastFailure(), "");
 }
 
-TEST_F(LpPrinterPortTest, SpoolerThatHangsIsGivenUpAfterTheTimeOut) {
-  LpPrinterPort port(SpoolerCommand{Spooler("lp", "exec sleep 30"), {}, 200ms});
+bool GoneOrZombie(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const auto end = text.rfind(')');
+  return text.empty() || (end != std::string::npos && text.substr(end + 2, 1) == "Z");
+}
+
+TEST_F(LpPrinterPortTest, SpoolerThatHangsIsEndedWithItsChildrenAfterTheTimeOut) {
+  const std::string childPid = Path("child.pid");
+  LpPrinterPort port(Command(Spooler("sleep 300 & echo $! > '" + childPid + "'.part; mv '" +
+                                     childPid + "'.part '" + childPid + "'; wait"),
+                             false, 500ms));
   port.PrintCharacter(0, 'a');
   const auto start = std::chrono::steady_clock::now();
   port.EndOfPrintout(0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-  EXPECT_FALSE(port.LastPrintoutAccepted());
+  EXPECT_EQ(port.LastFailure(), Path("lp") + " did not finish within 1 s");
+
+  const pid_t child = std::stoi(directory.Read("child.pid"));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!GoneOrZombie(child) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(GoneOrZombie(child)) << "the spooler's child " << child << " lives on";
+}
+
+void Ignore(int) {}
+
+TEST_F(LpPrinterPortTest, ASlowSpoolerUnderAStormOfSignalsGetsTheWholePrintoutInTime) {
+  // Every wait of the port is cut short by signals, without SA_RESTART.
+  struct sigaction storm {};
+  storm.sa_handler = Ignore;
+  struct sigaction previous {};
+  ::sigaction(SIGWINCH, &storm, &previous);
+  std::atomic<bool> raining{true};
+  const pthread_t self = ::pthread_self();
+  std::thread rain([&] {
+    while (raining) {
+      ::pthread_kill(self, SIGWINCH);
+      std::this_thread::sleep_for(100us);
+    }
+  });
+
+  LpPrinterPort port(Command(Spooler("sleep 1; cat > '" + Path("out") + "'"), false, 5s));
+  const std::string printout(2050, 'x');
+  Print(port, printout);
+  raining = false;
+  rain.join();
+  ::sigaction(SIGWINCH, &previous, nullptr);
+  EXPECT_EQ(port.LastFailure(), "");
+  EXPECT_EQ(Output(), printout);
+}
+
+// The descriptors open in this process without close-on-exec, by what they refer to.
+std::multiset<std::string> InheritableDescriptors() {
+  std::multiset<std::string> targets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    const int flags = ::fcntl(fd, F_GETFD);
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (fd > 2 && flags >= 0 && (flags & FD_CLOEXEC) == 0 && !error) {
+      targets.insert(target.string());
+    }
+  }
+  return targets;
+}
+
+TEST_F(LpPrinterPortTest, TheSpoolerHoldsNoDescriptorOfTheProgramButItsOwnThree) {
+  // Tells where it is, then waits for the end of the printout, while its
+  // descriptors are looked at from here.
+  LpPrinterPort port(
+      Command(Spooler("echo $$ > '" + Path("pid.part") + "'; mv '" + Path("pid.part") + "' '" +
+                      Path("pid") + "'; cat >/dev/null")));
+  const std::multiset<std::string> inherited = InheritableDescriptors();
+  ASSERT_EQ(port.PrintCharacter(0, 'x'), kPrinterReady);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!std::filesystem::exists(Path("pid")) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const std::string pid = directory.Read("pid");
+  const std::filesystem::path fds = "/proc/" + pid.substr(0, pid.find('\n')) + "/fd";
+  std::map<int, std::string> targets;
+  for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+    std::error_code error;
+    targets[std::stoi(entry.path().filename().string())] =
+        std::filesystem::read_symlink(entry.path(), error).string();
+  }
+  port.EndOfPrintout(0);
+  ASSERT_EQ(port.LastFailure(), "");
+
+  ASSERT_TRUE(targets.contains(0) && targets.contains(1) && targets.contains(2));
+  EXPECT_TRUE(targets[0].starts_with("pipe:")) << targets[0];
+  EXPECT_EQ(targets[1], "/dev/null");
+  EXPECT_TRUE(targets[2].starts_with("pipe:")) << targets[2];
+  EXPECT_NE(targets[0], targets[2]);
+  for (const auto& [fd, target] : targets) {
+    // The shell's own script, or what the test itself was given to pass on.
+    if (fd > 2) {
+      EXPECT_TRUE(target == Path("lp") || inherited.contains(target)) << fd << " -> " << target;
+    }
+  }
+}
+
+TEST_F(LpPrinterPortTest, TheSpoolerLeadsAProcessGroupOfItsOwn) {
+  LpPrinterPort port(Command(Spooler("cat >/dev/null; ps -o pgid= -p $$ > '" + Path("out") +
+                                     "'; echo $$ >> '" + Path("out") + "'")));
+  Print(port, "x");
+  std::istringstream ids(Output());
+  pid_t group = 0;
+  pid_t spooler = 0;
+  ids >> group >> spooler;
+  EXPECT_EQ(group, spooler);
+  EXPECT_NE(group, ::getpgrp());
 }
 
 TEST_F(LpPrinterPortTest, OnlyTheFirstPrinterExists) {
-  LpPrinterPort port(SpoolerCommand{Spooler("lp", Kept())});
+  LpPrinterPort port(Command(Keeper()));
   EXPECT_EQ(port.PrintCharacter(1, 'a'), kPrinterAbsent);
   port.EndOfPrintout(1);
   EXPECT_FALSE(std::filesystem::exists(directory.path() / "out"));

@@ -44,6 +44,7 @@ void ScriptedKeyboard::Type(std::string_view text) {
 
 std::uint8_t CapturingPrinter::PrintCharacter(std::uint16_t, std::uint8_t character) {
   if (received.size() >= acceptCount) {
+    failed_ = true;
     return failingStatus;
   }
   received.push_back(static_cast<char>(character));
@@ -52,6 +53,9 @@ std::uint8_t CapturingPrinter::PrintCharacter(std::uint16_t, std::uint8_t charac
 
 void CapturingPrinter::EndOfPrintout(std::uint16_t) {
   ++printouts;
+  lastFailure_ = failed_ || failNextPrintout ? failureReason : std::string();
+  failed_ = false;
+  failNextPrintout = false;
 }
 
 HeadlessPc::HeadlessPc(AdapterFacts facts)

@@ -42,12 +42,23 @@ class CapturingPrinter final : public PrinterPort {
  public:
   std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) override;
   void EndOfPrintout(std::uint16_t printerIndex) override;
+  void NameNextPrintout(std::string_view title) override { titles.emplace_back(title); }
+  std::string LastFailure() const override { return lastFailure_; }
   // The status after each character; a printer that fails after `acceptCount` bytes.
   std::uint8_t readyStatus = kPrinterSelected | kPrinterNotBusy;
   std::uint8_t failingStatus = kPrinterSelected | kPrinterOutOfPaper;
   std::size_t acceptCount = static_cast<std::size_t>(-1);
+  // What LastFailure() tells after a printout that `failNextPrintout` or
+  // the failing status spoiled; the next printout is taken again.
+  std::string failureReason;
+  bool failNextPrintout = false;  // all bytes taken, then the printout fails at its end
   std::string received;
+  std::vector<std::string> titles;
   int printouts = 0;
+
+ private:
+  bool failed_ = false;
+  std::string lastFailure_;
 };
 
 class HeadlessConsole final : public Console {

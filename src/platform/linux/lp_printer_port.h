@@ -1,20 +1,35 @@
 #pragma once
-// The first parallel printer as the system's print spooler: a printout is
-// handed to `lp` (found on PATH, started without a shell, default
-// destination, `-o raw` so that the bytes reach the printer unchanged) on its
-// standard input. The spooler's own output is thrown away: printing never
-// shows a message.
+// The first parallel printer as the system's print spooler: each printout
+// is handed to `lp` (found on PATH, started without a shell) on its
+// standard input.
+//
+// By default the printout goes as plain text in UTF-8, with page options
+// that fit the form on one page, so that the spooler's own filters render
+// it for whatever the destination is (PDF, PostScript, a driverless
+// printer). In raw mode the code page 437 bytes go unchanged with
+// `-o raw`, for a text printer on a raw queue.
 //
 // The status of a character is ready unless the spooler could not be
-// started, stopped taking bytes, or ended with a failure; after that every
-// character of the printout is answered not ready. Printers other than the
-// first do not exist.
+// started, stopped taking bytes, ended with a failure or ran out of time;
+// after that every character of the printout is answered not ready. What
+// went wrong is kept, in the spooler's own words where it said any (the
+// first line of its standard error), for LastFailure(). Printers other
+// than the first do not exist.
+//
+// The spooler runs in a process group of its own, holds no descriptor of
+// the program but its standard input, output (/dev/null) and error (read
+// back here), and starts with the signals as a new program has them. The
+// whole printout, from its first character to the spooler's end, may take
+// `timeOut` by the monotonic clock; then the spooler's process group is
+// ended. A spooler that goes away while it is sent bytes is a printer
+// fault, never the end of the program.
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/printer_port.h"
@@ -24,16 +39,19 @@ namespace lw::platform {
 inline constexpr std::uint8_t kPrinterReady = kPrinterSelected | kPrinterNotBusy;
 // No spooler could be started, or there is no such printer.
 inline constexpr std::uint8_t kPrinterAbsent = kPrinterTimeOut;
-// The spooler stopped taking bytes or ended with a failure.
+// The spooler stopped taking bytes, ended with a failure or ran out of time.
 inline constexpr std::uint8_t kPrinterFailed = kPrinterSelected | kPrinterIoError;
 
 struct SpoolerCommand {
   std::string program = "lp";  // a name without a slash is looked up on PATH
-  std::vector<std::string> arguments{"-o", "raw"};
-  // How long the spooler may take to take a byte, or to finish once it has
-  // the whole printout, before it counts as failed.
-  std::chrono::milliseconds timeOut{30000};
+  bool raw = false;
+  std::string destination;  // empty: the spooler's default (lp reads LPDEST and PRINTER)
+  std::chrono::milliseconds timeOut{10000};
 };
+
+// The spooler's arguments after its name for one printout titled `title`
+// (UTF-8; none when empty).
+std::vector<std::string> SpoolerArguments(const SpoolerCommand& command, std::string_view title);
 
 class LpPrinterPort final : public PrinterPort {
  public:
@@ -45,24 +63,32 @@ class LpPrinterPort final : public PrinterPort {
 
   std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) override;
   void EndOfPrintout(std::uint16_t printerIndex) override;
-
-  // Whether the spooler took the last finished printout whole and ended well.
-  bool LastPrintoutAccepted() const { return lastAccepted_; }
+  void NameNextPrintout(std::string_view title) override { title_ = title; }
+  std::string LastFailure() const override { return lastFailure_; }
 
  private:
   bool StartSpooler();
+  bool Send(std::string_view bytes);
   bool SpoolerEndedBadly();
-  bool Send(std::uint8_t character);
+  // Waits for the spooler's end until the deadline, reading its messages.
+  bool WaitForSpooler(int& status);
+  void ReadMessages();
   void Finish();
+  void ForgetSpooler();
 
   SpoolerCommand command_;
+  std::string title_;  // code page 437
   bool printing_ = false;
   std::uint8_t failure_ = 0;  // the status that every further character gets
+  std::string failureText_;   // why, as far as known while the printout runs
   pid_t spooler_ = -1;
-  int input_ = -1;
+  int input_ = -1;     // the spooler's standard input
+  int messages_ = -1;  // its standard error
+  std::string messageText_;
+  std::chrono::steady_clock::time_point deadline_;
   bool spoolerEnded_ = false;
-  bool spoolerFailed_ = false;
-  bool lastAccepted_ = false;
+  int endStatus_ = 0;
+  std::string lastFailure_;  // code page 437
 };
 
 }  // namespace lw::platform

@@ -57,6 +57,8 @@ class ShowingPrinterPort final : public PrinterPort {
     terminal_.Show(video_);
     printer_.EndOfPrintout(printerIndex);
   }
+  void NameNextPrintout(std::string_view title) override { printer_.NameNextPrintout(title); }
+  std::string LastFailure() const override { return printer_.LastFailure(); }
 
  private:
   PrinterPort& printer_;

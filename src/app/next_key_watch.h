@@ -1,0 +1,32 @@
+#pragma once
+// The keyboard as the field editor reads it, with one thing to be done
+// when the next key arrives (before the editor acts on it): a notice stays
+// on the screen until the user presses a key.
+
+#include <functional>
+#include <utility>
+
+#include "platform/keyboard.h"
+
+namespace lw::app {
+
+class NextKeyWatch final : public platform::Keyboard {
+ public:
+  explicit NextKeyWatch(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
+
+  platform::KeyPress ReadKey() override {
+    const platform::KeyPress key = keyboard_.ReadKey();
+    if (onNextKey_) {
+      const std::function<void()> act = std::exchange(onNextKey_, nullptr);
+      act();
+    }
+    return key;
+  }
+  void OnNextKey(std::function<void()> act) { onNextKey_ = std::move(act); }
+
+ private:
+  platform::Keyboard& keyboard_;
+  std::function<void()> onNextKey_;
+};
+
+}  // namespace lw::app
