@@ -13,15 +13,14 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_sequences.h"
 #include "platform/terminal/pc_key_codes.h"
-#include "platform/terminal/terminal_keys.h"
 
 namespace lw::fuzz {
 
-// An xterm-like entry: a few keys under their terminfo names with ncurses's
-// codes; every other sequence is taught to it.
-class XtermLikeEntry final : public platform::TerminfoKeys {
+// An xterm-like entry: a few keys under their terminfo names; the others
+// come from the sequences every terminal of its family sends.
+class XtermLikeEntry final : public platform::TerminfoKeyStrings {
  public:
   std::optional<std::string> String(std::string_view capName) override {
     const auto found = kCaps.find(std::string(capName));
@@ -30,29 +29,12 @@ class XtermLikeEntry final : public platform::TerminfoKeys {
     }
     return found->second;
   }
-  int CodeOf(std::string_view sequence) override {
-    const auto found = codes_.find(std::string(sequence));
-    return found == codes_.end() ? 0 : found->second;
-  }
-  void Define(std::string_view sequence, int code) override {
-    if (code == 0) {
-      codes_.erase(std::string(sequence));
-    } else {
-      codes_[std::string(sequence)] = code;
-    }
-  }
 
  private:
   inline static const std::map<std::string, std::string> kCaps = {
       {"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"},   {"kcub1", "\x1bOD"}, {"kcuf1", "\x1bOC"},
       {"khome", "\x1bOH"}, {"kend", "\x1bOF"},    {"kf1", "\x1bOP"},   {"kf2", "\x1bOQ"},
       {"kf4", "\x1bOS"},   {"kf13", "\x1b[1;2P"}, {"kbs", "\x7f"},
-  };
-  // ncurses's own codes for the sequences above (KEY_UP and so on).
-  std::map<std::string, int> codes_ = {
-      {"\x1bOA", 259}, {"\x1bOB", 258},    {"\x1bOD", 260}, {"\x1bOC", 261},
-      {"\x1bOH", 262}, {"\x1bOF", 360},    {"\x1bOP", 265}, {"\x1bOQ", 266},
-      {"\x1bOS", 268}, {"\x1b[1;2P", 277}, {"\x7f", 263},
   };
 };
 
@@ -61,7 +43,7 @@ inline bool KeyLess(platform::KeyPress a, platform::KeyPress b) {
 }
 
 // Every key of the table, sorted, each once.
-inline std::vector<platform::KeyPress> AllPcKeys(const platform::KeyCodeMap& keyCodes) {
+inline std::vector<platform::KeyPress> AllPcKeys(const platform::KeySequences& sequences) {
   namespace keys = platform::pc_keys;
   std::vector<platform::KeyPress> all;
   auto addWithAlt = [&all](platform::KeyPress key) {
@@ -70,7 +52,7 @@ inline std::vector<platform::KeyPress> AllPcKeys(const platform::KeyCodeMap& key
       all.push_back(*alt);
     }
   };
-  for (const auto& [code, key] : keyCodes) {
+  for (const auto& [sequence, key] : sequences) {
     addWithAlt(key);
   }
   for (int character = 0; character < 128; ++character) {

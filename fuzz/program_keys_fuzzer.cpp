@@ -38,7 +38,7 @@ const std::vector<KeyPress>& OtherKeys() {
   static const std::vector<KeyPress> keys = [] {
     lw::fuzz::XtermLikeEntry entry;
     std::vector<KeyPress> others;
-    for (const KeyPress key : lw::fuzz::AllPcKeys(lw::platform::LearnTerminalKeys(entry))) {
+    for (const KeyPress key : lw::fuzz::AllPcKeys(lw::platform::LearnKeySequences(entry))) {
       if (key.charCode == 0) {
         others.push_back(key);
       }

@@ -9,7 +9,8 @@ namespace lw::platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// A control sequence longer than this is no key: it is dropped as far as it has come.
+// A control sequence that has not ended after this many bytes is no key:
+// they are dropped.
 constexpr std::size_t kLongestControlSequence = 32;
 
 bool IsFinalByte(char byte) {
@@ -153,13 +154,14 @@ std::size_t InputDecoder::StepEsc(std::string_view bytes,
   if (second == '[') {
     // A control sequence: parameters, intermediates, a final byte.
     std::size_t end = 2;
-    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3F) {
+    const std::size_t most = std::min(bytes.size(), kLongestControlSequence);
+    while (end < most && bytes[end] >= 0x30 && bytes[end] <= 0x3F) {
       ++end;
     }
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) {
+    while (end < most && bytes[end] >= 0x20 && bytes[end] <= 0x2F) {
       ++end;
     }
-    if (end > kLongestControlSequence) {
+    if (end == kLongestControlSequence) {
       return end;
     }
     if (end == bytes.size()) {
