@@ -60,10 +60,7 @@ std::uint32_t FieldEditor::CellOffset(int column) const {
 
 // A cell moves whole: character and attribute.
 void FieldEditor::MoveCell(int from, int to) {
-  const std::uint32_t source = CellOffset(from);
-  const std::uint32_t target = CellOffset(to);
-  screen_.WriteByte(target, screen_.ReadByte(source));
-  screen_.WriteByte(target + 1, screen_.ReadByte(source + 1));
+  screen_.MoveCell(CellOffset(from), CellOffset(to));
 }
 
 // A field must lie on its row: a row off the screen or a first column off
@@ -120,17 +117,13 @@ void FieldEditor::RestoreField(const std::string& passedText) {
     if (state_.upperCase) {
       character = ToUpper(character);
     }
-    const std::uint32_t offset = CellOffset(column);
-    screen_.WriteByte(offset, character);
-    screen_.WriteByte(offset + 1, state_.editColour);
+    screen_.WriteCell(CellOffset(column), character, state_.editColour);
   }
 }
 
 void FieldEditor::ClearField() {
   for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
-    const std::uint32_t offset = CellOffset(column);
-    screen_.WriteByte(offset, kBlank);
-    screen_.WriteByte(offset + 1, state_.editColour);
+    screen_.WriteCell(CellOffset(column), kBlank, state_.editColour);
   }
   state_.cursorColumn = state_.firstColumn;
 }

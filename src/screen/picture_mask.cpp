@@ -316,9 +316,7 @@ void WritePrinted(TextScreen& screen, std::string_view text, int row, int column
       ++row;
     }
     if (row <= kScreenRows) {
-      const std::uint32_t offset = screen.CellOffset(row, column);
-      screen.WriteByte(offset, static_cast<std::uint8_t>(c));
-      screen.WriteByte(offset + 1, colour);
+      screen.WriteCell(screen.CellOffset(row, column), static_cast<std::uint8_t>(c), colour);
     }
     lastRow = row;
     ++column;

@@ -6,10 +6,7 @@ namespace {
 void ScrollUp(TextScreen& screen) {
   for (int row = 1; row < kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const std::uint32_t to = screen.CellOffset(row, column);
-      const std::uint32_t from = screen.CellOffset(row + 1, column);
-      screen.WriteByte(to, screen.ReadByte(from));
-      screen.WriteByte(to + 1, screen.ReadByte(from + 1));
+      screen.MoveCell(screen.CellOffset(row + 1, column), screen.CellOffset(row, column));
     }
   }
   screen.ClearWindow(kScreenRows, 1, kScreenRows, kScreenColumns, screen.TextColour());
@@ -34,9 +31,8 @@ void WriteTeletype(TextScreen& screen, std::string_view text) {
     } else if (c == '\n') {
       newLine();
     } else {
-      const std::uint32_t offset = screen.CellOffset(row, column);
-      screen.WriteByte(offset, static_cast<std::uint8_t>(c));
-      screen.WriteByte(offset + 1, screen.TextColour());
+      screen.WriteCell(screen.CellOffset(row, column), static_cast<std::uint8_t>(c),
+                       screen.TextColour());
       if (++column > kScreenColumns) {
         column = 1;
         newLine();

@@ -76,25 +76,49 @@ void TextScreen::WaitForRetrace(std::uint16_t port) {
   }
 }
 
-std::uint8_t TextScreen::ReadByte(std::uint32_t offset) {
+template <typename Access>
+auto TextScreen::AccessCell(Access access) {
   // Only the low byte of the port number decides whether to wait.
   if ((retracePort_ & 0xFF) == 0) {
-    return video_.ReadVideoByte(videoSegment_, offset);
+    return access();
   }
   WaitForRetrace(retracePort_);
-  const std::uint8_t value = video_.ReadVideoByte(videoSegment_, offset);
-  video_.EnableInterrupts();
-  return value;
+  struct EnableAtEnd {
+    platform::VideoHardware& video;
+    ~EnableAtEnd() { video.EnableInterrupts(); }
+  } enable{video_};
+  return access();
+}
+
+std::uint8_t TextScreen::ReadByte(std::uint32_t offset) {
+  return AccessCell([&] { return video_.ReadVideoByte(videoSegment_, offset); });
 }
 
 void TextScreen::WriteByte(std::uint32_t offset, std::uint8_t value) {
-  if ((retracePort_ & 0xFF) == 0) {
-    video_.WriteVideoByte(videoSegment_, offset, value);
-    return;
-  }
-  WaitForRetrace(retracePort_);
-  video_.WriteVideoByte(videoSegment_, offset, value);
-  video_.EnableInterrupts();
+  AccessCell([&] { video_.WriteVideoByte(videoSegment_, offset, value); });
+}
+
+TextScreen::Cell TextScreen::ReadCell(std::uint32_t offset) {
+  return AccessCell([&] {
+    return Cell{video_.ReadVideoByte(videoSegment_, offset),
+                video_.ReadVideoByte(videoSegment_, offset + 1)};
+  });
+}
+
+void TextScreen::WriteCell(std::uint32_t offset, std::uint8_t character, Attr attr) {
+  AccessCell([&] {
+    video_.WriteVideoByte(videoSegment_, offset, character);
+    video_.WriteVideoByte(videoSegment_, offset + 1, attr);
+  });
+}
+
+void TextScreen::MoveCell(std::uint32_t from, std::uint32_t to) {
+  AccessCell([&] {
+    const std::uint8_t character = video_.ReadVideoByte(videoSegment_, from);
+    const std::uint8_t attr = video_.ReadVideoByte(videoSegment_, from + 1);
+    video_.WriteVideoByte(videoSegment_, to, character);
+    video_.WriteVideoByte(videoSegment_, to + 1, attr);
+  });
 }
 
 std::uint32_t TextScreen::CellOffset(int row, int column) {
@@ -123,16 +147,22 @@ void TextScreen::PrintColored(std::string_view text, std::int16_t colour) {
   std::uint32_t offset =
       static_cast<std::uint32_t>((cursor.row * mode.columns + cursor.column) * 2);
   for (char c : text) {
-    WriteByte(offset, static_cast<std::uint8_t>(c));
-    if (attr != kKeepAttr) {
-      WriteByte(offset + 1, attr);
+    if (attr == kKeepAttr) {
+      WriteByte(offset, static_cast<std::uint8_t>(c));
+    } else {
+      WriteCell(offset, static_cast<std::uint8_t>(c), attr);
     }
     offset += 2;
   }
 }
 
-void TextScreen::WalkWindow(Walk walk, std::int16_t row1, std::int16_t col1, std::int16_t row2,
-                            std::int16_t col2, std::int16_t colour, std::uint8_t character) {
+void TextScreen::WalkWindow(Walk walk,
+                            std::int16_t row1,
+                            std::int16_t col1,
+                            std::int16_t row2,
+                            std::int16_t col2,
+                            std::int16_t colour,
+                            std::uint8_t character) {
   DetectVideoIfNeeded();
   const int columns = video_.GetVideoMode().columns;
   // 8-bit counts, as the loop counters of the original routines hold them.
@@ -146,12 +176,15 @@ void TextScreen::WalkWindow(Walk walk, std::int16_t row1, std::int16_t col1, std
     for (int c = 0; c < width; ++c) {
       switch (walk) {
         case Walk::Clear:
-        case Walk::Fill:
-          WriteByte(offset, walk == Walk::Clear ? ' ' : character);
-          if (attr != kKeepAttr) {
-            WriteByte(offset + 1, attr);
+        case Walk::Fill: {
+          const std::uint8_t written = walk == Walk::Clear ? ' ' : character;
+          if (attr == kKeepAttr) {
+            WriteByte(offset, written);
+          } else {
+            WriteCell(offset, written, attr);
           }
           break;
+        }
         case Walk::Paint:
           WriteByte(offset + 1, attr);
           break;
@@ -162,23 +195,37 @@ void TextScreen::WalkWindow(Walk walk, std::int16_t row1, std::int16_t col1, std
   }
 }
 
-void TextScreen::ClearWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2,
-                             std::int16_t col2, std::int16_t colour) {
+void TextScreen::ClearWindow(std::int16_t row1,
+                             std::int16_t col1,
+                             std::int16_t row2,
+                             std::int16_t col2,
+                             std::int16_t colour) {
   WalkWindow(Walk::Clear, row1, col1, row2, col2, colour, ' ');
 }
 
-void TextScreen::FillWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2,
-                            std::int16_t col2, std::int16_t colour, std::int16_t character) {
+void TextScreen::FillWindow(std::int16_t row1,
+                            std::int16_t col1,
+                            std::int16_t row2,
+                            std::int16_t col2,
+                            std::int16_t colour,
+                            std::int16_t character) {
   WalkWindow(Walk::Fill, row1, col1, row2, col2, colour, LowByte(character));
 }
 
-void TextScreen::PaintWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2,
-                             std::int16_t col2, std::int16_t colour) {
+void TextScreen::PaintWindow(std::int16_t row1,
+                             std::int16_t col1,
+                             std::int16_t row2,
+                             std::int16_t col2,
+                             std::int16_t colour) {
   WalkWindow(Walk::Paint, row1, col1, row2, col2, colour, 0);
 }
 
-void TextScreen::DrawBox(std::int16_t row1, std::int16_t col1, std::int16_t row2,
-                         std::int16_t col2, std::int16_t style, std::int16_t colour) {
+void TextScreen::DrawBox(std::int16_t row1,
+                         std::int16_t col1,
+                         std::int16_t row2,
+                         std::int16_t col2,
+                         std::int16_t style,
+                         std::int16_t colour) {
   struct BoxChars {
     std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
   };
@@ -190,51 +237,50 @@ void TextScreen::DrawBox(std::int16_t row1, std::int16_t col1, std::int16_t row2
   };
   const int columns = video_.GetVideoMode().columns;
   const std::uint8_t styleByte = LowByte(style);
-  const BoxChars chars = styleByte >= 1 && styleByte <= 4
-                             ? kStyles[styleByte - 1]
-                             : BoxChars{styleByte, styleByte, styleByte,
-                                        styleByte, styleByte, styleByte};
+  const BoxChars chars =
+      styleByte >= 1 && styleByte <= 4
+          ? kStyles[styleByte - 1]
+          : BoxChars{styleByte, styleByte, styleByte, styleByte, styleByte, styleByte};
 
   // The box picks its buffer and its retrace wait by itself at every call.
   const bool monochrome = video_.ReadBiosByte(platform::kBiosCrtcBase) == 0xB4;
   const std::uint16_t segment = monochrome ? kMonochromeSegment : kColourSegment;
   const bool wait = !monochrome && video_.ReadEgaInformation().bl == 0x10;
   const std::uint8_t attr = LowByte(colour);
+  // One retrace wait for each cell, its character and attribute together.
   auto put = [&](int row, int column, std::uint8_t character) {
     const auto offset = static_cast<std::uint32_t>(((row - 1) * columns + (column - 1)) * 2);
-    auto write = [&](std::uint32_t at, std::uint8_t value) {
-      if (wait) {
-        WaitForRetrace(platform::kColourStatusPort);
-        video_.WriteVideoByte(segment, at, value);
-        video_.EnableInterrupts();
-      } else {
-        video_.WriteVideoByte(segment, at, value);
-      }
-    };
-    write(offset, character);
+    if (wait) {
+      WaitForRetrace(platform::kColourStatusPort);
+    }
+    video_.WriteVideoByte(segment, offset, character);
     if (attr != kKeepAttr) {
-      write(offset + 1, attr);
+      video_.WriteVideoByte(segment, offset + 1, attr);
+    }
+    if (wait) {
+      video_.EnableInterrupts();
     }
   };
   const int top = LowByte(row1), left = LowByte(col1), bottom = LowByte(row2),
             right = LowByte(col2);
   put(top, left, chars.topLeft);
-  for (int c = left + 1; c <= right - 1; ++c) put(top, c, chars.horizontal);
+  for (int c = left + 1; c <= right - 1; ++c)
+    put(top, c, chars.horizontal);
   put(top, right, chars.topRight);
   for (int r = top + 1; r <= bottom - 1; ++r) {
     put(r, left, chars.vertical);
     put(r, right, chars.vertical);
   }
   put(bottom, left, chars.bottomLeft);
-  for (int c = left + 1; c <= right - 1; ++c) put(bottom, c, chars.horizontal);
+  for (int c = left + 1; c <= right - 1; ++c)
+    put(bottom, c, chars.horizontal);
   put(bottom, right, chars.bottomRight);
 }
 
 void TextScreen::PlaceCursor(std::int16_t row, std::int16_t column) {
   const platform::VideoMode mode = video_.GetVideoMode();
-  video_.SetCursorPosition(mode.activePage,
-                           {static_cast<std::uint8_t>(LowByte(row) - 1),
-                            static_cast<std::uint8_t>(LowByte(column) - 1)});
+  video_.SetCursorPosition(mode.activePage, {static_cast<std::uint8_t>(LowByte(row) - 1),
+                                             static_cast<std::uint8_t>(LowByte(column) - 1)});
 }
 
 void TextScreen::SetTextColour(std::int16_t foreground, std::int16_t background) {

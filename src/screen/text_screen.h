@@ -32,21 +32,36 @@ class TextScreen {
   void DetectVideo();
   // The routines that need the adapter call this: detection runs while VideoSegment is 0.
   void DetectVideoIfNeeded() {
-    if (videoSegment_ == 0) DetectVideo();
+    if (videoSegment_ == 0)
+      DetectVideo();
   }
   std::uint16_t VideoSegment() const { return videoSegment_; }
   std::uint16_t RetracePort() const { return retracePort_; }
   std::uint8_t AdapterCode() const { return adapterCode_; }
 
   void PrintColored(std::string_view text, std::int16_t colour);
-  void ClearWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
+  void ClearWindow(std::int16_t row1,
+                   std::int16_t col1,
+                   std::int16_t row2,
+                   std::int16_t col2,
                    std::int16_t colour);
-  void FillWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
-                  std::int16_t colour, std::int16_t character);
-  void PaintWindow(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
+  void FillWindow(std::int16_t row1,
+                  std::int16_t col1,
+                  std::int16_t row2,
+                  std::int16_t col2,
+                  std::int16_t colour,
+                  std::int16_t character);
+  void PaintWindow(std::int16_t row1,
+                   std::int16_t col1,
+                   std::int16_t row2,
+                   std::int16_t col2,
                    std::int16_t colour);
-  void DrawBox(std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
-               std::int16_t style, std::int16_t colour);
+  void DrawBox(std::int16_t row1,
+               std::int16_t col1,
+               std::int16_t row2,
+               std::int16_t col2,
+               std::int16_t style,
+               std::int16_t colour);
 
   void PlaceCursor(std::int16_t row, std::int16_t column);
   void SetTextColour(std::int16_t foreground, std::int16_t background);
@@ -57,9 +72,19 @@ class TextScreen {
   int CursorRow();
   int CursorColumn();
 
-  // One byte of the text buffer at VideoSegment, through the retrace rule.
+  // Cells of the text buffer at VideoSegment, by the byte offset of the
+  // character, each access through the retrace rule: on a CGA one wait for a
+  // whole cell, one for a character or an attribute byte alone, and one for a
+  // cell moved.
+  struct Cell {
+    std::uint8_t character;
+    Attr attr;
+  };
   std::uint8_t ReadByte(std::uint32_t offset);
   void WriteByte(std::uint32_t offset, std::uint8_t value);
+  Cell ReadCell(std::uint32_t offset);
+  void WriteCell(std::uint32_t offset, std::uint8_t character, Attr attr);
+  void MoveCell(std::uint32_t from, std::uint32_t to);
   // Byte offset of a cell on page 0 for the current column count.
   std::uint32_t CellOffset(int row, int column);
 
@@ -69,9 +94,18 @@ class TextScreen {
 
  private:
   enum class Walk { Clear, Fill, Paint };
-  void WalkWindow(Walk walk, std::int16_t row1, std::int16_t col1, std::int16_t row2,
-                  std::int16_t col2, std::int16_t colour, std::uint8_t character);
+  void WalkWindow(Walk walk,
+                  std::int16_t row1,
+                  std::int16_t col1,
+                  std::int16_t row2,
+                  std::int16_t col2,
+                  std::int16_t colour,
+                  std::uint8_t character);
   void WaitForRetrace(std::uint16_t port);
+  // Runs `access` on one cell: straight away, or on a CGA inside a retrace
+  // with interrupts held off.
+  template <typename Access>
+  auto AccessCell(Access access);
 
   platform::VideoHardware& video_;
   std::uint16_t videoSegment_ = 0;

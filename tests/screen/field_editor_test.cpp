@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_pc.h"
 #include "platform/program_end.h"
+#include "screen/retrace_counting_video.h"
 
 namespace lw::screen {
 namespace {
@@ -569,6 +570,33 @@ TEST_F(CgaFieldEditorTest, EditsThroughTheRetraceWait) {
   ASSERT_EQ(screen.RetracePort(), platform::kColourStatusPort);
   EXPECT_EQ(field.text, "xCD  ");
   EXPECT_TRUE(AllAttrs(kRow, kColumn, 5, kShown));
+}
+
+// One wait per cell drawn, typed, moved or read back, never one per byte.
+TEST(CgaFieldEditor, TakesOneRetraceWaitPerCell) {
+  platform::HeadlessPc pc(Cga());
+  testing::RetraceCountingVideo video(pc.video);
+  TextScreen screen(video);
+  FieldEditor editor(screen, pc.keyboard);
+  std::vector<int> waits;
+  auto count = [&] { pc.keyboard.PushCheck([&] { waits.push_back(video.Waits()); }); };
+  count();                       // the field of 5 cells drawn
+  pc.keyboard.Push(keys::kDel);  // 4 cells moved left, a blank in the last
+  count();
+  pc.keyboard.Push({'x', 0});  // one cell typed over
+  count();
+  pc.keyboard.Push(keys::kIns);
+  pc.keyboard.Push({'y', 0});  // 3 cells moved right, one typed
+  count();
+  pc.keyboard.Push(keys::kEnter);
+  Field field{.text = "ABCDE"};
+  editor.EditField(field.text, field.trimmedLength, field.exitKey, field.numericOnly,
+                   field.upperCase, field.exitColour, field.editColour, field.row, field.column);
+  EXPECT_EQ(field.text, "xyCDE");
+  EXPECT_EQ(waits, (std::vector<int>{5, 10, 11, 15}));
+  // At the end: the last cell read for trailing blanks, 5 read back, 5 recoloured.
+  EXPECT_EQ(video.Waits(), 15 + 1 + 5 + 5);
+  EXPECT_EQ(video.AccessesOutsideAWait(), 0);
 }
 
 TEST_F(FieldEditorTest, AFieldRunningPastTheRowIsCutAtItsLastCell) {

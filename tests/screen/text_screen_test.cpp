@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/headless/headless_pc.h"
+#include "screen/picture_mask.h"
+#include "screen/retrace_counting_video.h"
 #include "screen/teletype.h"
 
 namespace lw::screen {
@@ -146,7 +150,9 @@ struct DetectionCase {
   std::uint16_t retracePort;
 };
 
-AdapterFacts Facts(std::uint8_t crtc, bool hercules, platform::DisplayCombination combination,
+AdapterFacts Facts(std::uint8_t crtc,
+                   bool hercules,
+                   platform::DisplayCombination combination,
                    platform::EgaInformation ega) {
   AdapterFacts facts;
   facts.crtcBaseByte = crtc;
@@ -172,8 +178,7 @@ TEST(DetectVideo, EveryAdapterCodeIsReachable) {
       {"MCGA colour", Facts(0xD4, false, {0x1A, 0x0C}, kNoEga), 9, 0xB800, 0},
       {"EGA both switches", Facts(0xD4, false, kNoCombination, {0, 0, 0x06}), 10, 0xB800, 0},
       // Both switches with a monochrome mode fall through to the CRTC test.
-      {"EGA mono both switches", Facts(0xB4, false, kNoCombination, {1, 0, 0x06}), 1, 0xB000,
-       0},
+      {"EGA mono both switches", Facts(0xB4, false, kNoCombination, {1, 0, 0x06}), 1, 0xB000, 0},
       {"default facts", AdapterFacts::ColourVga(), 7, 0xB800, 0},
       {"monochrome facts", AdapterFacts::MonochromeAdapter(), 1, 0xB000, 0},
   };
@@ -203,6 +208,46 @@ TEST(DetectVideo, OutputOnACgaStillReachesTheBuffer) {
   screen.ClearWindow(1, 1, 2, 80, 0x17);
   EXPECT_EQ(screen.RetracePort(), 0x3DA);
   EXPECT_EQ(video.AttrAt(2, 80), 0x17);
+}
+
+// On a CGA every cell is accessed inside one retrace wait of its own, its
+// character and attribute together; elsewhere there is no wait at all.
+TEST(RetraceWait, OnePerCellOnACga) {
+  struct Case {
+    const char* name;
+    std::function<void(TextScreen&)> output;
+    int cgaWaits;
+  };
+  const Case cases[] = {
+      {"one cell", [](TextScreen& s) { s.PrintColored("x", 0x1E); }, 1},
+      {"one character alone", [](TextScreen& s) { s.PrintColored("x", kKeepAttr); }, 1},
+      {"one cell read", [](TextScreen& s) { s.CharAt(1, 1); }, 1},
+      {"a row cleared", [](TextScreen& s) { s.ClearWindow(1, 1, 1, 80, 7); }, 80},
+      {"six cells filled", [](TextScreen& s) { s.FillWindow(1, 1, 2, 3, 7, 177); }, 6},
+      {"six cells painted", [](TextScreen& s) { s.PaintWindow(1, 1, 2, 3, 0x4F); }, 6},
+      {"a box of 3 by 3", [](TextScreen& s) { s.DrawBox(1, 1, 3, 3, 1, 7); }, 8},
+      {"an amount", [](TextScreen& s) { PrintWithMask(s, "####.##", 7.5f); }, 7},
+      {"a scroll of the whole screen",
+       [](TextScreen& s) {
+         s.PlaceCursor(25, 1);
+         WriteTeletype(s, "\n");
+       },
+       24 * 80 + 80},
+  };
+  for (const Case& c : cases) {
+    for (const bool cga : {true, false}) {
+      platform::EmulatedVideo emulated(cga ? Facts(0xD4, false, kNoCombination, kNoEga)
+                                           : AdapterFacts::ColourVga());
+      testing::RetraceCountingVideo video(emulated);
+      TextScreen screen(video);
+      screen.DetectVideo();
+      c.output(screen);
+      EXPECT_EQ(video.Waits(), cga ? c.cgaWaits : 0) << c.name;
+      if (cga) {
+        EXPECT_EQ(video.AccessesOutsideAWait(), 0) << c.name;
+      }
+    }
+  }
 }
 
 }  // namespace
