@@ -126,8 +126,8 @@ TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
 }
 
 // The run ended before the form with a message of the program's own (not
-// the loader's, which cannot even start it).
-bool EndedWithOwnMessage(const PtyTerminal& terminal) {
+// the loader's, which cannot even start it). Unused where the memory test is skipped.
+[[maybe_unused]] bool EndedWithOwnMessage(const PtyTerminal& terminal) {
   return terminal.Output().find("ledgerwright: ") != std::string::npos &&
          terminal.Output().find("error while loading shared libraries") == std::string::npos;
 }
