@@ -20,6 +20,7 @@
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
 #include "platform/terminal/terminal_pc.h"
+#include "platform/terminal/tmux_escape_time.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
     // The terminal stopped giving keys (it was closed) before the user quit.
     std::fprintf(stderr, "ledgerwright: the terminal was lost\n");
     return 1;
+  }
+  if (const auto advice = lw::platform::TmuxEscapeTimeAdvice()) {
+    std::fprintf(stderr, "%s\n", advice->c_str());
   }
   return result.exitCode;
 }

@@ -98,6 +98,9 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
     close_range(3, ~0U, 0);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    for (const int signal : options.ignoredSignals) {
+      ::signal(signal, SIG_IGN);
+    }
     for (const auto& [resource, value] : options.limits) {
       const rlimit limit{value, value};
       setrlimit(resource, &limit);

@@ -40,6 +40,8 @@ struct LaunchOptions {
   std::vector<std::string> environment;
   // Limits the program starts under (setrlimit), as `ulimit` gives them.
   std::vector<std::pair<decltype(RLIMIT_NOFILE), rlim_t>> limits;
+  // Signals ignored when the program starts, as under nohup or in a background job.
+  std::vector<int> ignoredSignals;
   // Whether the terminal follows xterm's request for a window size
   // (CSI 8 ; rows ; columns t), as a terminal that allows it does.
   bool answersSizeRequests = true;

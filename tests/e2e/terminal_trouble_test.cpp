@@ -96,6 +96,18 @@ TEST(StopAndContinueTest, TheProgramsModesAndTheWholeFormComeBack) {
   EXPECT_FALSE(terminal.WaitForEnd(300ms)) << "the program ended";
 }
 
+// A signal ignored when the program started (nohup) stays ignored.
+TEST(IgnoredAtTheStartTest, AHangUpSignalUnderNohupLeavesTheProgramRunning) {
+  LaunchOptions options;
+  options.ignoredSignals = {SIGHUP};
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  terminal.Signal(SIGHUP);
+  EXPECT_FALSE(terminal.WaitForEnd(300ms)) << "the program ended";
+  terminal.Send("1");
+  EXPECT_TRUE(terminal.WaitForText(1, 6, "1"));
+}
+
 // The print spooler, and anything it starts, holds no descriptor of the
 // user's terminal: a fake `lp` lists its own.
 TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
@@ -123,13 +135,6 @@ TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
   EXPECT_EQ(descriptors.find("/dev/pts"), std::string::npos) << descriptors;
   EXPECT_EQ(descriptors.find("/dev/tty"), std::string::npos) << descriptors;
   EXPECT_EQ(descriptors.find("/dev/ptmx"), std::string::npos) << descriptors;
-}
-
-// The run ended before the form with a message of the program's own (not
-// the loader's, which cannot even start it). Unused where the memory test is skipped.
-[[maybe_unused]] bool EndedWithOwnMessage(const PtyTerminal& terminal) {
-  return terminal.Output().find("ledgerwright: ") != std::string::npos &&
-         terminal.Output().find("error while loading shared libraries") == std::string::npos;
 }
 
 class TooFewDescriptorsTest : public testing::TestWithParam<rlim_t> {};
@@ -186,7 +191,9 @@ TEST(TooLittleMemoryTest, EveryShortageBeforeTheFormIsNamed) {
       formShown = true;
       continue;
     }
-    if (!EndedWithOwnMessage(terminal)) {
+    // A message of the program's own, not the loader's, which cannot even start it.
+    if (terminal.Output().find("ledgerwright: ") == std::string::npos ||
+        terminal.Output().find("error while loading shared libraries") != std::string::npos) {
       continue;
     }
     ++ownMessages;
