@@ -1,0 +1,290 @@
+// The saved orders of a directory: --list, its pattern, and --csv read back
+// with Python's csv module; files that are no order, read from a real
+// directory.
+
+#include "app/order_listing.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/saved_order_file.h"
+#include "order_script.h"
+#include "platform/dos_files_temp_directory.h"
+#include "platform/linux/linux_read_only_files.h"
+
+namespace lw::app::testing {
+namespace {
+
+std::string Saved(const OrderScript& script) {
+  HeadlessRun run;
+  script.Push(run.pc.keyboard);
+  run.pc.keyboard.Push(keys::kF4);
+  run.program.Run();
+  return run.SavedFile();
+}
+
+OrderScript Script(std::vector<std::string> header) {
+  OrderScript script;
+  header.resize(15);
+  script.header = std::move(header);
+  return script;
+}
+
+// Four orders of three dates and none, a file that is too short, one that
+// ends wrongly and a subdirectory.
+class SavedOrdersDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory.Write("1503ACME.LWR", Saved(AcmeOrder()));
+    OrderScript cafe =
+        Script({"02", "01", "2026", "", "", "", "", "", "", "", "Caf\x82 \"Le Quai\", Paris"});
+    cafe.items[0] = {"mug-1", "4", "Mugs, \"large\"", "3.25"};
+    cafe.comments = "Ship before Friday";
+    cafe.otherCharges = "1.5";
+    directory.Write("0201CAFE.LWR", Saved(cafe));
+    OrderScript zebra = Script({"28", "12", "2025", "", "", "", "", "", "", "", "Zebra Supplies"});
+    zebra.shipping = "5";
+    directory.Write("2812ZEBR.LWR", Saved(zebra));
+    directory.Write("----NOBO.LWR",
+                    Saved(Script({"", "", "", "", "", "", "", "", "", "", "Nobody"})));
+    directory.Write("notes.txt", "to do\n");
+    std::string broken = Saved(AcmeOrder());
+    broken.back() = '\r';
+    directory.Write("BROKEN.LWR", broken);
+    std::filesystem::create_directory(directory.path() / "old");
+  }
+
+  ListingOutput List(ListingKind kind, std::string pattern = "", bool aligned = false) {
+    ListingRequest request;
+    request.kind = kind;
+    request.directory = directory.string();
+    request.pattern = std::move(pattern);
+    request.aligned = aligned;
+    return ListSavedOrders(files, request);
+  }
+
+  platform::testing::TempDirectory directory;
+  platform::LinuxReadOnlyFiles files;
+};
+
+constexpr const char* kPassedOver =
+    "ledgerwright: passed over BROKEN.LWR: not a saved order: it does not end in a carriage "
+    "return and a line feed\n"
+    "ledgerwright: passed over notes.txt: not a saved order: it holds 6 bytes where a saved "
+    "order holds 1,842\n";
+
+TEST_F(SavedOrdersDirectory, ListsTheOrdersInDateOrderTabSeparatedAndNamesTheOtherFiles) {
+  const ListingOutput listing = List(ListingKind::kList);
+  EXPECT_EQ(listing.out,
+            "----NOBO.LWR\t\tNobody\t0\t0.00\n"
+            "2812ZEBR.LWR\t28/12/2025\tZebra Supplies\t0\t5.00\n"
+            "0201CAFE.LWR\t02/01/2026\tCaf\u00e9 \"Le Quai\", Paris\t1\t14.50\n"
+            "1503ACME.LWR\t15/03/2026\tAcme Tools\t2\t33.70\n");
+  EXPECT_EQ(listing.err, kPassedOver);
+  EXPECT_EQ(listing.exitCode, 0);
+}
+
+TEST_F(SavedOrdersDirectory, ListsInAlignedColumnsForATerminal) {
+  EXPECT_EQ(List(ListingKind::kList, "", true).out,
+            "File          Date        Supplier               Items  Grand total\n"
+            "----NOBO.LWR              Nobody                     0         0.00\n"
+            "2812ZEBR.LWR  28/12/2025  Zebra Supplies             0         5.00\n"
+            "0201CAFE.LWR  02/01/2026  Caf\u00e9 \"Le Quai\", Paris      1        14.50\n"
+            "1503ACME.LWR  15/03/2026  Acme Tools                 2        33.70\n");
+}
+
+TEST_F(SavedOrdersDirectory, APatternKeepsTheOrdersThatHoldItIgnoringCase) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"widget", "1503ACME.LWR"},     // a description
+      {"AB-100", "1503ACME.LWR"},     // a catalogue number
+      {"caf\u00c9", "0201CAFE.LWR"},  // the supplier, an accented capital
+      {"FRIDAY", "0201CAFE.LWR"},     // the comments
+      {"s", "2812ZEBR.LWR 0201CAFE.LWR 1503ACME.LWR"},
+      {"2026", ""},  // the date is not searched
+      {"\xff", ""},  // not UTF-8
+  };
+  for (const auto& [pattern, names] : cases) {
+    SCOPED_TRACE(pattern);
+    std::string listed;
+    const ListingOutput listing = List(ListingKind::kList, pattern);
+    for (std::size_t at = 0; at < listing.out.size(); at = listing.out.find('\n', at) + 1) {
+      listed += (listed.empty() ? "" : " ") + listing.out.substr(at, 12);
+    }
+    EXPECT_EQ(listed, names);
+    EXPECT_EQ(listing.err, kPassedOver);
+  }
+}
+
+// The CSV as Python's csv module reads it: records of fields.
+std::vector<std::vector<std::string>> ReadWithPython(const std::string& csv) {
+  platform::testing::TempDirectory scratch;
+  scratch.Write("out.csv", csv);
+  const std::string command =
+      "python3 -c 'import csv, sys\n"
+      "with open(sys.argv[1], newline=\"\", encoding=\"utf-8\") as f:\n"
+      "    for row in csv.reader(f, strict=True):\n"
+      "        sys.stdout.write(\"\\x1f\".join(row) + \"\\x1e\")' " +
+      (scratch.path() / "out.csv").string();
+  std::string output;
+  if (FILE* python = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, python)) > 0;) {
+      output.append(buffer, count);
+    }
+    EXPECT_EQ(pclose(python), 0) << "python3 failed on\n" << csv;
+  } else {
+    ADD_FAILURE() << "python3 did not start";
+  }
+  std::vector<std::vector<std::string>> records;
+  for (std::size_t at = 0; at < output.size();) {
+    const std::size_t end = output.find('\x1e', at);
+    std::vector<std::string> fields;
+    for (std::size_t field = at;;) {
+      const std::size_t next = output.find('\x1f', field);
+      if (next == std::string::npos || next > end) {
+        fields.push_back(output.substr(field, end - field));
+        break;
+      }
+      fields.push_back(output.substr(field, next - field));
+      field = next + 1;
+    }
+    records.push_back(fields);
+    at = end + 1;
+  }
+  return records;
+}
+
+// Every line of RFC 4180 ends in CR LF.
+bool EveryLineEndsInCrLf(const std::string& text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') {
+      return false;
+    }
+  }
+  return !text.empty() && text.ends_with("\r\n");
+}
+
+TEST_F(SavedOrdersDirectory, CsvHasARowForEachLineItemQuotedAsPythonReadsIt) {
+  const ListingOutput csv = List(ListingKind::kCsvLineItems);
+  EXPECT_TRUE(EveryLineEndsInCrLf(csv.out)) << csv.out;
+  EXPECT_NE(csv.out.find("\"Caf\u00e9 \"\"Le Quai\"\", Paris\""), std::string::npos) << csv.out;
+  const std::vector<std::vector<std::string>> expected = {
+      {"file", "date", "supplier", "catalogue number", "quantity", "description", "unit price",
+       "extension"},
+      {"0201CAFE.LWR", "02/01/2026", "Caf\u00e9 \"Le Quai\", Paris", "MUG-1", "4",
+       "Mugs, \"large\"", "3.25", "13.00"},
+      {"1503ACME.LWR", "15/03/2026", "Acme Tools", "AB-100", "3", "Widgets", "2.50", "7.50"},
+      {"1503ACME.LWR", "15/03/2026", "Acme Tools", "CD-7", "2", "Gadgets, large", "10.00", "20.00"},
+  };
+  EXPECT_EQ(ReadWithPython(csv.out), expected);
+  EXPECT_EQ(csv.err, kPassedOver);
+}
+
+TEST_F(SavedOrdersDirectory, CsvOfOrdersHasARowForEachOrderWithItsChargesTaxAndTotals) {
+  const ListingOutput csv = List(ListingKind::kCsvOrders);
+  EXPECT_TRUE(EveryLineEndsInCrLf(csv.out)) << csv.out;
+  const std::vector<std::vector<std::string>> expected = {
+      {"file", "date", "supplier", "items", "subtotal", "shipping charges", "other charges",
+       "tax percent", "tax", "grand total"},
+      {"----NOBO.LWR", "", "Nobody", "0", "0.00", "0.00", "0.00", "0", "0.00", "0.00"},
+      {"2812ZEBR.LWR", "28/12/2025", "Zebra Supplies", "0", "0.00", "5.00", "0.00", "0", "0.00",
+       "5.00"},
+      {"0201CAFE.LWR", "02/01/2026", "Caf\u00e9 \"Le Quai\", Paris", "1", "13.00", "0.00", "1.50",
+       "0", "0.00", "14.50"},
+      {"1503ACME.LWR", "15/03/2026", "Acme Tools", "2", "27.50", "4.00", "0.00", "8", "2.20",
+       "33.70"},
+  };
+  EXPECT_EQ(ReadWithPython(csv.out), expected);
+}
+
+TEST(SavedOrdersEmptyDirectory, ListsNothingAndCsvIsItsHeaderAlone) {
+  platform::testing::TempDirectory directory;
+  platform::LinuxReadOnlyFiles files;
+  ListingRequest request;
+  request.directory = directory.string();
+  const ListingOutput listing = ListSavedOrders(files, request);
+  EXPECT_EQ(listing.out, "");
+  EXPECT_EQ(listing.err, "");
+  EXPECT_EQ(listing.exitCode, 0);
+  request.kind = ListingKind::kCsvOrders;
+  EXPECT_EQ(ReadWithPython(ListSavedOrders(files, request).out).size(), 1u);
+}
+
+TEST(SavedOrdersMissingDirectory, IsAFailureWithTheSystemsReason) {
+  platform::LinuxReadOnlyFiles files;
+  ListingRequest request;
+  request.directory = "/nonexistent/orders";
+  const ListingOutput listing = ListSavedOrders(files, request);
+  EXPECT_EQ(listing.out, "");
+  EXPECT_EQ(listing.err,
+            "ledgerwright: cannot read the directory /nonexistent/orders: No such file or "
+            "directory\n");
+  EXPECT_EQ(listing.exitCode, 1);
+}
+
+// What LoadSavedOrder says of `path`, read as a user without special rights:
+// a child process that drops root's rights first, when it has them.
+std::string RefusalAsAnOrdinaryUser(const std::string& path) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    return "no pipe";
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(1);
+    }
+    platform::LinuxReadOnlyFiles files;
+    const auto loaded = LoadSavedOrder(files, path);
+    const std::string reason = std::holds_alternative<UnreadableOrder>(loaded)
+                                   ? std::get<UnreadableOrder>(loaded).reason
+                                   : "an order";
+    const ssize_t written = write(pipeEnds[1], reason.data(), reason.size());
+    _exit(written == static_cast<ssize_t>(reason.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string reason;
+  char buffer[256];
+  for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    reason.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return reason;
+}
+
+TEST(SavedOrderFileTest, AFileThatCannotBeReadIsRefusedWithTheSystemsReason) {
+  platform::testing::TempDirectory directory;
+  directory.Write("1503ACME.LWR", Saved(AcmeOrder()));
+  directory.Write("LOCKED.LWR", Saved(AcmeOrder()));
+  std::filesystem::permissions(directory.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(directory.path() / "LOCKED.LWR", std::filesystem::perms::none);
+  std::filesystem::create_directory(directory.path() / "DIR.LWR");
+  platform::LinuxReadOnlyFiles files;
+  auto reason = [&](const std::string& name) {
+    const auto loaded = LoadSavedOrder(files, (directory.path() / name).string());
+    return std::holds_alternative<UnreadableOrder>(loaded)
+               ? std::get<UnreadableOrder>(loaded).reason
+               : "an order";
+  };
+  EXPECT_EQ(reason("1503ACME.LWR"), "an order");
+  EXPECT_EQ(reason("MISSING.LWR"), "No such file or directory");
+  EXPECT_EQ(reason("DIR.LWR"), "Is a directory");
+  EXPECT_EQ(RefusalAsAnOrdinaryUser((directory.path() / "LOCKED.LWR").string()),
+            "Permission denied");
+  EXPECT_EQ(RefusalAsAnOrdinaryUser((directory.path() / "1503ACME.LWR").string()), "an order");
+  const auto fifo = directory.path() / "PIPE.LWR";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(reason("PIPE.LWR"), "Not a regular file");
+}
+
+}  // namespace
+}  // namespace lw::app::testing
