@@ -137,11 +137,22 @@ TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
   EXPECT_EQ(descriptors.find("/dev/ptmx"), std::string::npos) << descriptors;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LEDGERWRIGHT_E2E_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEDGERWRIGHT_E2E_SANITIZED 1
+#endif
+#endif
+
 class TooFewDescriptorsTest : public testing::TestWithParam<rlim_t> {};
 
 // With 4 descriptors the terminal's streams cannot be made; with 5 the
 // terminal's description cannot be read. Either way the message says so.
 TEST_P(TooFewDescriptorsTest, TheMessageNamesTheCause) {
+#ifdef LEDGERWRIGHT_E2E_SANITIZED
+  GTEST_SKIP() << "a sanitizer's runtime needs descriptors of its own before the program starts";
+#endif
   LaunchOptions options;
   options.limits = {{RLIMIT_NOFILE, GetParam()}};
   PtyTerminal terminal(options);
@@ -161,14 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Limits,
                          [](const testing::TestParamInfo<rlim_t>& param) {
                            return std::to_string(param.param) + "Descriptors";
                          });
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LEDGERWRIGHT_E2E_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEDGERWRIGHT_E2E_SANITIZED 1
-#endif
-#endif
 
 // Address-space limits from too small to load the program up to enough to
 // show the form: wherever the program itself runs out, before the form or
