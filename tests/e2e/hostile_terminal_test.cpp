@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTooSmall =
-    "Ledgerwright needs a terminal of at least 80 columns and 25 rows";
+    "Ledgerwright needs 80 columns by 25 rows; the terminal has 70 by 20";
 
 // What a terminal may send, a piece at a time.
 constexpr std::array<std::string_view, 46> kPieces = {

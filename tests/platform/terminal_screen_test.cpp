@@ -225,7 +225,7 @@ TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
   pty.Type("a");
   const pthread_t reader = pthread_self();
   std::thread enlarge([&] {
-    EXPECT_TRUE(pty.WaitForOutput(kTooSmallMessage));
+    EXPECT_TRUE(pty.WaitForOutput(TooSmallNotice({20, 70})));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     pty.Resize(25, 80);
     pthread_kill(reader, SIGWINCH);
@@ -249,7 +249,7 @@ TEST_F(TerminalScreenTest, ASizeChangeIsFollowedWithoutItsSignal) {
   const pthread_t reader = pthread_self();
   bool followed = false;
   std::thread enlarge([&] {
-    EXPECT_TRUE(pty.WaitForOutput(kTooSmallMessage));
+    EXPECT_TRUE(pty.WaitForOutput(TooSmallNotice({20, 70})));
     pty.Resize(25, 80);  // this process is not the terminal's: no SIGWINCH comes
     followed = pty.WaitForOutput("F");
     if (!followed) {

@@ -36,6 +36,9 @@ constexpr int kEscDelayMs = 25;
 // signal lands just before the wait blocks would otherwise be seen only with
 // the next key. Input ends the wait at once, whatever the period.
 constexpr int kSizeCheckMs = 200;
+// How long the start waits for a terminal to follow the request for a
+// larger window.
+constexpr int kSizeAnswerMs = 100;
 
 // xterm: Alt sends Esc before the key (metaSendsEscape), saved first and
 // put back at the end.
@@ -202,7 +205,15 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
     if (xtermMetaMode_) {
       SendBytes(std::string(kXtermMetaSave) + std::string(kXtermMetaSendsEscape));
     }
+    // xterm's kind takes a request for a window size where its user allows
+    // it; other terminals ignore the request or cannot be resized by it.
+    if (name.starts_with("xterm") && RoomToAskFor(SizeNow())) {
+      sizeFound_ = SizeNow();
+    }
     PrepareRestoreBytes();
+    if (sizeFound_) {
+      AskForRoom(*RoomToAskFor(*sizeFound_));
+    }
     CheckSize();
   } catch (...) {
     Restore();
@@ -258,7 +269,30 @@ void CursesTerminal::PrepareRestoreBytes() {
   if (xtermMetaMode_) {
     bytes += kXtermMetaRestore;
   }
+  if (sizeFound_) {
+    bytes += WindowSizeRequest(*sizeFound_);
+  }
   guard_.Arm(bytes);
+}
+
+TerminalSize CursesTerminal::SizeNow() const {
+  winsize size{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0) {
+    return {};
+  }
+  return {size.ws_row, size.ws_col};
+}
+
+void CursesTerminal::AskForRoom(TerminalSize size) {
+  SendBytes(WindowSizeRequest(size));
+  // A terminal that takes the request answers at once; the form is then
+  // drawn on the larger window without the notice coming first. One that
+  // ignores it costs this wait once.
+  const TerminalSize before = SizeNow();
+  for (int waited = 0; waited < kSizeAnswerMs && SizeNow() == before; waited += 5) {
+    ::usleep(5000);
+  }
+  FollowSizeChange();
 }
 
 KeyCodeMap CursesTerminal::LearnKeys() {
@@ -280,9 +314,12 @@ void CursesTerminal::Show(const EmulatedVideo& video) {
   }
   if (!fits_) {
     if (redrawAll_) {
+      int height = 0;
+      int width = 0;
+      getmaxyx(stdscr, height, width);
       erase();
       curs_set(0);
-      mvaddstr(0, 0, kTooSmallMessage);
+      mvaddstr(0, 0, TooSmallNotice({height, width}).c_str());
       refresh();
       redrawAll_ = false;
     }
@@ -536,6 +573,9 @@ void CursesTerminal::Restore() {
         tiparm(Capability("cup").value_or("").c_str(), cursorPlace_.row, cursorPlace_.column);
   }
   endwin();
+  if (sizeFound_) {
+    afterEnd += WindowSizeRequest(*sizeFound_);  // the window as the program found it
+  }
   SendBytes(afterEnd);
   guard_.Release();  // the terminal modes exactly as found, and the signal actions
   delscreen(screen_);

@@ -14,13 +14,11 @@
 #include "platform/terminal/cursor_look.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/terminal_size.h"
 
 struct screen;  // ncurses's SCREEN
 
 namespace lw::platform {
-
-inline constexpr const char* kTooSmallMessage =
-    "Ledgerwright needs a terminal of at least 80 columns and 25 rows";
 
 // How cells of one PC attribute are drawn through curses.
 struct CursesLook {
@@ -33,8 +31,10 @@ struct CursesLook {
 class CursesTerminal {
  public:
   // Takes over the terminal on `inputFd` and `outputFd` (the same terminal)
-  // as terminal type `termType`, or $TERM when it is null. Throws
-  // TerminalUnavailable with the reason when that cannot be done.
+  // as terminal type `termType`, or $TERM when it is null. An xterm smaller
+  // than 80 x 25 is asked for a window that large, and given its old size
+  // back at the end. Throws TerminalUnavailable with the reason when the
+  // terminal cannot be taken over.
   CursesTerminal(int inputFd, int outputFd, const char* termType = nullptr);
   ~CursesTerminal();
   CursesTerminal(const CursesTerminal&) = delete;
@@ -46,7 +46,8 @@ class CursesTerminal {
   KeyCodeMap LearnKeys();
 
   // Brings the terminal up to date with the display: cells, cursor and
-  // cursor shape, or the request for a larger terminal while it is too small.
+  // cursor shape, or the notice that the terminal is too small (what it
+  // needs and what it has) while it is.
   void Show(const EmulatedVideo& video);
   // True while the terminal has room for the 80 x 25 screen.
   bool Fits() const { return fits_; }
@@ -70,6 +71,9 @@ class CursesTerminal {
   void ChooseGlyphs();
   void PrepareRestoreBytes();
   void CheckSize();
+  TerminalSize SizeNow() const;
+  // Asks the terminal for a window of `size` and waits a little for it.
+  void AskForRoom(TerminalSize size);
   // After a stop and continue: the program's terminal modes set again and
   // the whole screen drawn anew.
   void Resume();
@@ -116,6 +120,9 @@ class CursesTerminal {
   bool keepsLastScreen_ = false;
   CursorPosition cursorPlace_{};  // where the display's cursor was last shown, hidden or not
 
+  // The terminal's size before the program asked for a larger window, to
+  // be given back at the end.
+  std::optional<TerminalSize> sizeFound_;
   bool fits_ = true;
   bool redrawAll_ = true;
   std::uint64_t changesShown_ = 0;
