@@ -98,6 +98,9 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
   if (!result.failureMessage.empty()) {
     std::fprintf(stderr, "%s\n", result.failureMessage.c_str());
   }
+  if (!result.rescueNote.empty()) {
+    std::fprintf(stderr, "%s\n", result.rescueNote.c_str());
+  }
   if (result.inputExhausted) {
     // The terminal stopped giving keys (it was closed) before the user quit.
     std::fprintf(stderr, "ledgerwright: the terminal was lost\n");

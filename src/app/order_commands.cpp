@@ -3,6 +3,7 @@
 
 #include "app/order_form_layout.h"
 #include "app/program.h"
+#include "platform/program_end.h"
 #include "store/order_text_file.h"
 #include "store/print_screen.h"
 
@@ -23,8 +24,20 @@ std::string PrintoutTitle(const PurchaseOrder& order) {
 
 }  // namespace
 
+// A save that fails ends the program; before the message, the order goes to
+// a rescue copy outside the current directory, so that it is not lost.
 void Program::SaveOrder() {
-  store::SaveOrderText(screen_, pc_.files, order_.orderDay, order_.orderMonth, order_.orderedFrom);
+  try {
+    store::SaveOrderText(screen_, pc_.files, order_.orderDay, order_.orderMonth,
+                         order_.orderedFrom);
+  } catch (const platform::FileFailure&) {
+    const platform::RescueCopy copy = pc_.files.KeepRescueCopy(
+        store::OrderTextFileName(order_.orderDay, order_.orderMonth, order_.orderedFrom),
+        store::OrderTextImage(screen_));
+    rescueNote_ = copy.kept ? "ledgerwright: the order was kept in " + copy.place
+                            : "ledgerwright: the order could not be kept: " + copy.reason;
+    throw;
+  }
 }
 
 std::string Program::PrintOrder() {

@@ -48,6 +48,7 @@ ProgramResult Program::RunFrom(const std::function<EntryPosition()>& start) {
   } catch (const platform::FileFailure& failure) {
     char address[16];
     std::snprintf(address, sizeof address, "%04X:%04X", failure.segment, failure.offset);
+    result.rescueNote = rescueNote_;
     ReportFileFailure(result, failure.errorText + " in module LEDGERWR at address " + address);
   } catch (const platform::InputExhausted&) {
     result.inputExhausted = true;

@@ -23,6 +23,9 @@ struct ProgramResult {
   // For a failing file operation: the message shown, to be repeated once
   // the terminal is given back.
   std::string failureMessage;
+  // For a failing save: where the order was kept, or why it could not be;
+  // the line after the message on standard error.
+  std::string rescueNote;
   // A headless run whose scripted keys ran out before the program ended.
   bool inputExhausted = false;
 };
@@ -118,6 +121,7 @@ class Program {
   PurchaseOrder order_;
   std::int16_t exitKey_ = 0;
   int currentItem_ = 1;
+  std::string rescueNote_;  // of the save that failed
 };
 
 ProgramResult RunProgram(platform::Pc& pc);

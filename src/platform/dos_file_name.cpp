@@ -45,8 +45,8 @@ std::string StoredDosName(std::string_view name) {
   std::string stored;
   for (char c : name) {
     const auto byte = static_cast<std::uint8_t>(Capital(c));
-    // Bytes below 128 stay as they are.
-    AppendUtf8(stored, byte < 0x80 ? char32_t{byte} : Cp437ToUnicode(byte));
+    // Bytes below 127 stay as they are; 127 is a character (a house) like those above it.
+    AppendUtf8(stored, byte < 0x7F ? char32_t{byte} : Cp437ToUnicode(byte));
   }
   return stored;
 }

@@ -2,7 +2,7 @@
 // The rules of DOS file names and how such a name is kept on a Linux file
 // system: a base of one to eight characters, an optional extension of up to
 // three behind one full stop, letters a to z as capitals, code page 437
-// characters above 127 as their Unicode characters in UTF-8.
+// characters from 127 up as their Unicode characters in UTF-8.
 
 #include <optional>
 #include <string>

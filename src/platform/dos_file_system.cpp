@@ -72,6 +72,10 @@ void DosFileSystem::ReplaceFile(std::string_view, std::string_view) {
   ThrowFileFailure(DosError::kDiskNotReady, FileStep::kReplaceOpen);
 }
 
+RescueCopy DosFileSystem::KeepRescueCopy(std::string_view, std::string_view) {
+  return {false, {}, "there is no disc"};
+}
+
 std::unique_ptr<RecordFile> DosFileSystem::OpenRecordFile(std::string_view) {
   ThrowFileFailure(DosError::kDiskNotReady, FileStep::kRecordOpen);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace lw::platform {
@@ -73,6 +74,13 @@ class RecordFile {
   virtual void Close() = 0;
 };
 
+// Where a rescue copy went, or why it could not be kept.
+struct RescueCopy {
+  bool kept = false;
+  std::string place;   // the copy's full name, when kept
+  std::string reason;  // why not, when not kept
+};
+
 // The default operations belong to a PC without a disc drive: each fails
 // with "Disk not ready".
 class DosFileSystem {
@@ -80,10 +88,15 @@ class DosFileSystem {
   virtual ~DosFileSystem() = default;
 
   // Creates the file `name`, or replaces the file of that name, with
-  // `contents`. The new file takes the old one's place only once all its
-  // bytes are on the disc: after a failure the old file, if there was one,
-  // is untouched and no part of the new one is left.
+  // `contents`. Where it can, the new file takes the old one's place only
+  // once all its bytes are on the disc, so that after a failure the old file
+  // is untouched; where that cannot be done and the old file may be written,
+  // the old file is rewritten in place (cut to length 0, then written).
   virtual void ReplaceFile(std::string_view name, std::string_view contents);
+
+  // Keeps `contents`, meant for the file `name`, in a new file of the
+  // user's own outside the current directory, never replacing one.
+  virtual RescueCopy KeepRescueCopy(std::string_view name, std::string_view contents);
 
   // Opens `name` for reading and writing records, creating it empty when it
   // does not exist. Where that is refused it is opened for writing only, and

@@ -12,16 +12,19 @@ std::string OrderTextFileName(const std::string& orderDay,
   return name;
 }
 
+std::string OrderTextImage(screen::TextScreen& screen) {
+  std::string image(kOrderTextRows * screen::kScreenColumns, ' ');
+  ReadScreenText(screen, 1, 1, image);
+  image += "\r\n";
+  return image;
+}
+
 void SaveOrderText(screen::TextScreen& screen,
                    platform::DosFileSystem& files,
                    const std::string& orderDay,
                    const std::string& orderMonth,
                    const std::string& orderedFrom) {
-  const std::string name = OrderTextFileName(orderDay, orderMonth, orderedFrom);
-  std::string image(kOrderTextRows * screen::kScreenColumns, ' ');
-  ReadScreenText(screen, 1, 1, image);
-  image += "\r\n";
-  files.ReplaceFile(name, image);
+  files.ReplaceFile(OrderTextFileName(orderDay, orderMonth, orderedFrom), OrderTextImage(screen));
 }
 
 }  // namespace lw::store

@@ -20,6 +20,10 @@ std::string OrderTextFileName(const std::string& orderDay,
                               const std::string& orderMonth,
                               const std::string& orderedFrom);
 
+// Rows 1 to 23 of the screen as the file holds them: 1,840 code page 437
+// characters, then carriage return and line feed.
+std::string OrderTextImage(screen::TextScreen& screen);
+
 // Writes rows 1 to 23 of the screen, one single line of code page 437
 // characters, to the order text file, replacing an earlier file of that
 // name. Every failure ends the program (FileFailure); a return means the

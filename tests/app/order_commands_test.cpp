@@ -73,6 +73,29 @@ TEST_F(SaveCommand, AFailingSaveEndsTheProgramWithTheMessageAfterAKey) {
   EXPECT_EQ(Row(24).substr(0, result.failureMessage.size()), result.failureMessage);
   EXPECT_EQ(Row(25).substr(0, 31), "Hit any key to return to system");
   EXPECT_GT(pc.console.paused.count(), 0);
+  // The order is kept, as the save would have written it, before the message.
+  ASSERT_EQ(files.rescues.size(), 1u);
+  const auto& [place, image] = *files.rescues.begin();
+  EXPECT_EQ(place.substr(0, 21), "/rescue/-503Acme.lwr.");
+  ASSERT_EQ(image.size(), 1842u);
+  EXPECT_EQ(image.substr(0, 4), "Date");
+  EXPECT_EQ(image.substr(1840), "\r\n");
+  EXPECT_EQ(result.rescueNote, "ledgerwright: the order was kept in " + place);
+  EXPECT_TRUE(files.files.empty());
+}
+
+TEST_F(SaveCommand, AnOrderThatCannotBeKeptEitherSaysWhy) {
+  files.FailAt(store::testing::MemoryStep::kReplace, platform::DosError::kDiskFull);
+  files.rescueRefusal = "/state: Permission denied; /tmp: No space left on device";
+  ReachPrompt();
+  pc.keyboard.Push(keys::kF4);
+  pc.keyboard.Type("x");
+  const ProgramResult result = program.Run();
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.failureMessage.substr(0, 9), "Disk full");
+  EXPECT_EQ(result.rescueNote,
+            "ledgerwright: the order could not be kept: /state: Permission denied; /tmp: No "
+            "space left on device");
 }
 
 TEST_F(SaveCommand, WithARedirectedConsoleTheProgramEndsWithoutWaiting) {

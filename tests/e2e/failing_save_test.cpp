@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -61,6 +62,21 @@ TEST_P(FailingSaveTest, EndsWithTheMessageAndCodeOneAfterAKey) {
       << "output after leaving the alternate screen: "
       << testing::PrintToString(output.substr(left));
   EXPECT_TRUE(std::regex_search(after.AllText(), withAddress)) << after.Describe();
+
+  // The order was kept outside the working directory, and the line after
+  // the message says where.
+  const std::filesystem::path kept = terminal.StateDir() / "ledgerwright";
+  ASSERT_TRUE(std::filesystem::is_directory(kept));
+  const std::filesystem::directory_iterator copies(kept);
+  ASSERT_NE(copies, std::filesystem::directory_iterator());
+  const std::filesystem::path copy = copies->path();
+  EXPECT_EQ(std::filesystem::file_size(copy), 1842u);
+  std::ifstream in(copy, std::ios::binary);
+  const std::string image{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(image.substr(0, 4), "Date");
+  EXPECT_NE(output.find("ledgerwright: the order was kept in " + copy.string(), left),
+            std::string::npos)
+      << testing::PrintToString(output.substr(left));
 }
 
 INSTANTIATE_TEST_SUITE_P(

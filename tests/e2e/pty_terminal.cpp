@@ -65,8 +65,12 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
     path += directory.string() + ":";
   }
   path += "/usr/local/bin:/usr/bin:/bin";
-  std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                          "PATH=" + path, "HOME=" + WorkDir().string()};
+  std::vector<std::string> environment = {"TERM=" + options.term,
+                                          "LANG=C.UTF-8",
+                                          "LC_ALL=C.UTF-8",
+                                          "PATH=" + path,
+                                          "HOME=" + WorkDir().string(),
+                                          "XDG_STATE_HOME=" + StateDir().string()};
   // A sanitizer build's binary takes its runtime's settings from the test run.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) {

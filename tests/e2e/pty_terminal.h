@@ -83,6 +83,9 @@ class PtyTerminal {
 
   // The program's working directory; removed with the terminal.
   const std::filesystem::path& WorkDir() const { return workDir_.path(); }
+  // Its state directory ($XDG_STATE_HOME), outside the working directory,
+  // where a failing save keeps the order.
+  const std::filesystem::path& StateDir() const { return stateDir_.path(); }
 
   // Keys as raw bytes, as the terminal sends them.
   void Send(std::string_view bytes);
@@ -169,6 +172,7 @@ class PtyTerminal {
   std::string Failure(std::string_view what) const;
 
   TemporaryDirectory workDir_{"run"};
+  TemporaryDirectory stateDir_{"state"};
   int master_ = -1;
   pid_t child_ = -1;
   std::optional<ChildEnd> end_;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -22,9 +25,10 @@ struct Fault {
   Call call;
   int error;
   int occurrence = 1;
-  std::string text;
-  std::uint16_t offset;               // the step's address within its segment
+  std::string text = {};
+  std::uint16_t offset = 0;           // the step's address within its segment
   std::size_t shortWrite = SIZE_MAX;  // a write before the failing one stores this much
+  bool inPlaceOpenFails = false;      // the in-place rewrite's open fails with the same error
 };
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault) {
@@ -62,6 +66,9 @@ TEST_P(ReplaceFaultTest, FailsWithTheErrorAndLeavesTheEarlierFile) {
     calls.ShortWrite(fault.shortWrite);
   }
   calls.Fail(fault.call, fault.error, fault.occurrence);
+  if (fault.inPlaceOpenFails) {
+    calls.FailOpensWith(O_TRUNC, fault.error);
+  }
   const FileFailure failure = FailureOf([&] { files.ReplaceFile("-503Acme.lwr", kImage); });
   EXPECT_EQ(failure.errorText, fault.text);
   EXPECT_EQ(failure.segment, 0x0001);
@@ -86,31 +93,155 @@ INSTANTIATE_TEST_SUITE_P(Steps,
                              Fault{Call::kOpenAt, ENFILE, 2, "Too many files", 3},
                              Fault{Call::kRecordLock, EIO, 1, "Device I/O error", 3},
                              Fault{Call::kLockWhole, EWOULDBLOCK, 1, "Permission denied", 3},
+                             Fault{Call::kGetAttribute, EIO, 1, "Device I/O error", 3, SIZE_MAX,
+                                   true},  // the in-place rewrite's own open fails
                              // The new file.
-                             Fault{Call::kOpenAt, ENOSPC, 3, "Too many files", 3},
-                             Fault{Call::kOpenAt, EDQUOT, 3, "Too many files", 3},
                              Fault{Call::kOpenAt, EMFILE, 3, "Too many files", 3},
-                             Fault{Call::kOpenAt, EACCES, 3, "Path/File access error", 3},
-                             Fault{Call::kOpenAt, EROFS, 3, "Permission denied", 3},
                              Fault{Call::kOpenAt, ENXIO, 3, "Disk not ready", 3},
                              Fault{Call::kOpenAt, EMEDIUMTYPE, 3, "Disk-media error", 3},
-                             Fault{Call::kChangeMode, EPERM, 1, "Path/File access error", 3},
                              // Its contents.
-                             Fault{Call::kWriteAt, ENOSPC, 1, "Disk full", 5},
-                             Fault{Call::kWriteAt, EDQUOT, 1, "Disk full", 5},
                              Fault{Call::kWriteAt, EFBIG, 1, "Disk full", 5},
                              Fault{Call::kWriteAt, EIO, 1, "Device I/O error", 5},
-                             Fault{Call::kWriteAt, ENOSPC, 2, "Disk full", 5, 1000},
-                             Fault{Call::kWriteAt, EIO, 9, "Disk full", 5,
-                                   0},  // the write stores nothing
                              Fault{Call::kSyncData, EIO, 1, "Device I/O error", 7},
-                             Fault{Call::kSyncData, ENOSPC, 1, "Disk full", 7},
-                             Fault{Call::kClose, EIO, 2, "Device I/O error", 7},
                              // The new file in the old one's place.
                              Fault{Call::kRenameAt, EIO, 1, "Device I/O error", 9},
                              Fault{Call::kRenameAt, EISDIR, 1, "Path/File access error", 9},
-                             Fault{Call::kRenameAt, EBUSY, 1, "Permission denied", 9},
-                             Fault{Call::kRenameAt, ENOSPC, 1, "Too many files", 9}));
+                             Fault{Call::kRenameAt, EBUSY, 1, "Permission denied", 9}));
+
+// Where no new file can take the old one's place but the old file may be
+// written, it is rewritten in place, as a plain rewrite does: same inode,
+// the new contents, nothing else left in the directory.
+class InPlaceTest : public ReplaceFaultTest {
+ protected:
+  ino_t OldInode() const {
+    struct stat status {};
+    ::stat((directory.path() / "-503ACME.LWR").c_str(), &status);
+    return status.st_ino;
+  }
+};
+
+TEST_P(InPlaceTest, RewritesTheOldFileInPlace) {
+  const Fault& fault = GetParam();
+  const ino_t inode = OldInode();
+  if (fault.shortWrite != SIZE_MAX) {
+    calls.ShortWrite(fault.shortWrite);
+  }
+  calls.Fail(fault.call, fault.error, fault.occurrence);
+  files.ReplaceFile("-503Acme.lwr", kImage);
+  EXPECT_EQ(directory.Contents(), (std::map<std::string, std::string>{{"-503ACME.LWR", kImage}}));
+  EXPECT_EQ(OldInode(), inode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps,
+    InPlaceTest,
+    ::testing::Values(
+        // The new file cannot be made in the directory.
+        Fault{Call::kOpenAt, ENOSPC, 3},
+        Fault{Call::kOpenAt, EDQUOT, 3},
+        Fault{Call::kOpenAt, EACCES, 3},
+        Fault{Call::kOpenAt, EPERM, 3},
+        Fault{Call::kOpenAt, EROFS, 3},
+        // The old file's attributes cannot be read or given to the new one.
+        Fault{Call::kGetAttribute, EIO, 1},
+        Fault{Call::kChangeMode, EPERM, 1},
+        // No room for a second copy.
+        Fault{Call::kWriteAt, ENOSPC, 1},
+        Fault{Call::kWriteAt, EDQUOT, 1},
+        Fault{Call::kWriteAt, ENOSPC, 2, "", 0, 1000},
+        Fault{Call::kWriteAt, EIO, 9, "", 0, 0},  // the write stores nothing
+        Fault{Call::kSyncData, ENOSPC, 1},
+        // The rename refused (a sticky directory), or no entry for the new name.
+        Fault{Call::kRenameAt, EPERM, 1},
+        Fault{Call::kRenameAt, EACCES, 1},
+        Fault{Call::kRenameAt, ENOSPC, 1},
+        Fault{Call::kLinkOpenFile, EMLINK, 1}));
+
+// The same setbacks without an old file: the save fails, for the step that failed.
+TEST(NewFileFaultTest, FailsWhereThereIsNoOldFileToRewrite) {
+  struct Case {
+    int error;
+    std::string text;
+  };
+  for (const Case& c : {Case{ENOSPC, "Too many files"}, Case{EACCES, "Path/File access error"},
+                        Case{EPERM, "Path/File access error"}}) {
+    testing::TempDirectory directory;
+    testing::FaultyFileCalls calls;
+    calls.FailOpensWith(O_CREAT | O_TMPFILE, c.error);
+    const FileFailure failure = FailureOf(
+        [&] { LinuxDosFileSystem(directory.string(), calls).ReplaceFile("NEW.LWR", kImage); });
+    EXPECT_EQ(failure.errorText, c.text) << std::strerror(c.error);
+    EXPECT_EQ(failure.offset, 3);
+    EXPECT_TRUE(directory.Contents().empty());
+  }
+  testing::TempDirectory directory;
+  testing::FaultyFileCalls calls;
+  calls.Fail(Call::kWriteAt, ENOSPC);
+  const FileFailure failure = FailureOf(
+      [&] { LinuxDosFileSystem(directory.string(), calls).ReplaceFile("NEW.LWR", kImage); });
+  EXPECT_EQ(failure.errorText, "Disk full");
+  EXPECT_EQ(failure.offset, 5);
+  EXPECT_TRUE(directory.Contents().empty());
+}
+
+// A failure of the in-place rewrite itself is the failure of that step.
+TEST(InPlaceFaultTest, FailureOfTheRewriteIsThatStepsFailure) {
+  struct Case {
+    Call call;
+    int occurrence;
+    std::string text;
+    std::uint16_t offset;
+  };
+  for (const Case& c :
+       {Case{Call::kWriteAt, 1, "Disk full", 5}, Case{Call::kSyncData, 1, "Device I/O error", 7}}) {
+    testing::TempDirectory directory;
+    directory.Write("-503ACME.LWR", kOldImage);
+    testing::FaultyFileCalls calls;
+    calls.FailOpensWith(O_CREAT | O_TMPFILE, EACCES);
+    calls.Fail(c.call, c.call == Call::kWriteAt ? ENOSPC : EIO, c.occurrence);
+    const FileFailure failure = FailureOf(
+        [&] { LinuxDosFileSystem(directory.string(), calls).ReplaceFile("-503Acme.lwr", kImage); });
+    EXPECT_EQ(failure.errorText, c.text);
+    EXPECT_EQ(failure.offset, c.offset);
+  }
+}
+
+TEST(ReplaceFileTest, ACloseThatFailsAfterTheFlushChangesNothing) {
+  testing::TempDirectory directory;
+  directory.Write("-503ACME.LWR", kOldImage);
+  testing::FaultyFileCalls calls;
+  calls.Fail(Call::kClose, EIO, 2);
+  LinuxDosFileSystem(directory.string(), calls).ReplaceFile("-503Acme.lwr", kImage);
+  EXPECT_EQ(directory.Read("-503ACME.LWR"), kImage);
+}
+
+TEST(ReplaceFileTest, DirectoryThatCannotBeFlushedAfterTheRenameIsADeviceError) {
+  testing::TempDirectory directory;
+  testing::FaultyFileCalls calls;
+  calls.Fail(Call::kSyncAll, EIO);
+  const FileFailure failure = FailureOf(
+      [&] { LinuxDosFileSystem(directory.string(), calls).ReplaceFile("NEW.LWR", kImage); });
+  EXPECT_EQ(failure.errorText, "Device I/O error");
+  EXPECT_EQ(failure.offset, 9);
+}
+
+// Without unnamed files (O_TMPFILE), or where one cannot be linked in, the
+// new file is written under a temporary name that is gone afterwards.
+TEST(ReplaceFileTest, WithoutUnnamedFilesTheNewFileHasATemporaryName) {
+  for (const bool linkRefused : {false, true}) {
+    testing::TempDirectory directory;
+    directory.Write("-503ACME.LWR", kOldImage);
+    testing::FaultyFileCalls calls;
+    if (linkRefused) {
+      calls.Fail(Call::kLinkOpenFile, ENOENT);
+    } else {
+      calls.FailOpensWith(O_TMPFILE, EOPNOTSUPP);
+    }
+    LinuxDosFileSystem(directory.string(), calls).ReplaceFile("-503Acme.lwr", kImage);
+    EXPECT_EQ(directory.Contents(), (std::map<std::string, std::string>{{"-503ACME.LWR", kImage}}));
+    EXPECT_EQ(calls.Count(Call::kRenameAt), 1);
+  }
+}
 
 TEST(ReplaceFileTest, ReplacesTheEarlierFileWhenNothingFails) {
   testing::TempDirectory directory;

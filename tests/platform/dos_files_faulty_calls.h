@@ -18,11 +18,19 @@ enum class Call {
   kStatusAt,
   kReadAt,
   kWriteAt,
+  kAppend,
   kSyncData,
+  kSyncAll,
   kTruncate,
   kChangeMode,
+  kChangeOwner,
+  kGetAttribute,
+  kSetAttribute,
+  kRemoveAttribute,
   kRenameAt,
+  kLinkOpenFile,
   kUnlinkAt,
+  kMakeDirectoryAt,
   kLockWhole,
   kRecordLock,
   kListDirectory,
@@ -34,6 +42,9 @@ class FaultyFileCalls final : public FileCalls {
   void Fail(Call call, int error, int occurrence = 1) {
     faults_[call] = {calls_[call] + occurrence, error};
   }
+  // The next `count` opens whose flags hold any of `flags` (O_CREAT,
+  // O_TMPFILE, O_TRUNC) fail with `error`.
+  void FailOpensWith(int flags, int error, int count = 1) { openFaults_ = {flags, error, count}; }
   // The next write stores only `bytes` bytes (none: it returns 0).
   void ShortWrite(std::size_t bytes) { shortWrite_ = bytes; }
   int Count(Call call) const {
@@ -42,7 +53,15 @@ class FaultyFileCalls final : public FileCalls {
   }
 
   int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
-    return Hit(Call::kOpenAt) ? -1 : real_.OpenAt(directory, name, flags, mode);
+    if (Hit(Call::kOpenAt)) {
+      return -1;
+    }
+    if (openFaults_.count > 0 && openFaults_.Matches(flags)) {
+      --openFaults_.count;
+      errno = openFaults_.error;
+      return -1;
+    }
+    return real_.OpenAt(directory, name, flags, mode);
   }
   int Close(int fd) override {
     if (Hit(Call::kClose)) {
@@ -72,18 +91,48 @@ class FaultyFileCalls final : public FileCalls {
     }
     return real_.WriteAt(fd, bytes, count, offset);
   }
+  ssize_t Append(int fd, const void* bytes, std::size_t count, off_t* landed) override {
+    if (Hit(Call::kAppend)) {
+      return -1;
+    }
+    if (shortWrite_) {
+      const std::size_t stored = *shortWrite_;
+      shortWrite_.reset();
+      return stored == 0 ? 0 : real_.Append(fd, bytes, stored < count ? stored : count, landed);
+    }
+    return real_.Append(fd, bytes, count, landed);
+  }
   int SyncData(int fd) override { return Hit(Call::kSyncData) ? -1 : real_.SyncData(fd); }
+  int SyncAll(int fd) override { return Hit(Call::kSyncAll) ? -1 : real_.SyncAll(fd); }
   int Truncate(int fd, off_t length) override {
     return Hit(Call::kTruncate) ? -1 : real_.Truncate(fd, length);
   }
   int ChangeMode(int fd, mode_t mode) override {
     return Hit(Call::kChangeMode) ? -1 : real_.ChangeMode(fd, mode);
   }
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override {
+    return Hit(Call::kChangeOwner) ? -1 : real_.ChangeOwner(fd, owner, group);
+  }
+  ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) override {
+    return Hit(Call::kGetAttribute) ? -1 : real_.GetAttribute(fd, name, value, size);
+  }
+  int SetAttribute(int fd, const char* name, const void* value, std::size_t size) override {
+    return Hit(Call::kSetAttribute) ? -1 : real_.SetAttribute(fd, name, value, size);
+  }
+  int RemoveAttribute(int fd, const char* name) override {
+    return Hit(Call::kRemoveAttribute) ? -1 : real_.RemoveAttribute(fd, name);
+  }
   int RenameAt(int directory, const char* from, const char* to) override {
     return Hit(Call::kRenameAt) ? -1 : real_.RenameAt(directory, from, to);
   }
+  int LinkOpenFile(int fd, int directory, const char* name) override {
+    return Hit(Call::kLinkOpenFile) ? -1 : real_.LinkOpenFile(fd, directory, name);
+  }
   int UnlinkAt(int directory, const char* name) override {
     return Hit(Call::kUnlinkAt) ? -1 : real_.UnlinkAt(directory, name);
+  }
+  int MakeDirectoryAt(int directory, const char* name, mode_t mode) override {
+    return Hit(Call::kMakeDirectoryAt) ? -1 : real_.MakeDirectoryAt(directory, name, mode);
   }
   int LockWhole(int fd, int operation) override {
     return Hit(Call::kLockWhole) ? -1 : real_.LockWhole(fd, operation);
@@ -100,6 +149,16 @@ class FaultyFileCalls final : public FileCalls {
     int atCall = 0;
     int error = 0;
   };
+  struct OpenFault {
+    int flags = 0;
+    int error = 0;
+    int count = 0;
+    // O_TMPFILE holds O_DIRECTORY's bit: only the whole of it marks an unnamed file.
+    bool Matches(int openFlags) const {
+      const bool unnamed = (openFlags & O_TMPFILE) == O_TMPFILE;
+      return (unnamed && (flags & O_TMPFILE) == O_TMPFILE) || (openFlags & flags & ~O_TMPFILE) != 0;
+    }
+  };
 
   bool Hit(Call call) {
     const int count = ++calls_[call];
@@ -115,6 +174,7 @@ class FaultyFileCalls final : public FileCalls {
   SystemFileCalls real_;
   std::map<Call, int> calls_;
   std::map<Call, Fault> faults_;
+  OpenFault openFaults_;
   std::optional<std::size_t> shortWrite_;
   int lastError_ = 0;
 };

@@ -58,14 +58,25 @@ TEST_F(SmallDiscTest, FullDiscIsDiskFullAndKeepsTheEarlierFiles) {
   if (!Mount("size=64k")) {
     GTEST_SKIP() << "mounting a file system is not permitted here";
   }
-  directory.Write("-503ACME.LWR", "old");
   directory.Write("RECORDS.LDB", kRecords);
   FillUp();
   const auto before = directory.Contents();
-  EXPECT_EQ(FailureText([&] { files.ReplaceFile("-503Acme.lwr", kImage); }), "Disk full");
   EXPECT_EQ(FailureText([&] { files.ReplaceFile("NEW.LWR", kImage); }), "Disk full");
   EXPECT_EQ(FailureText([&] { testing::SearchAndAppendRecord(files); }), "Disk full");
   EXPECT_EQ(directory.Contents(), before);
+}
+
+// No room for a second copy, but the old file's own blocks take the new
+// image: it is rewritten in place.
+TEST_F(SmallDiscTest, FullDiscWithTheOrderFileThereSavesInPlace) {
+  if (!Mount("size=64k")) {
+    GTEST_SKIP() << "mounting a file system is not permitted here";
+  }
+  directory.Write("-503ACME.LWR", std::string(1842, 'o'));
+  FillUp();
+  files.ReplaceFile("-503Acme.lwr", kImage);
+  EXPECT_EQ(directory.Read("-503ACME.LWR"), kImage);
+  EXPECT_EQ(directory.Contents().size(), 2u);  // the filler beside it
 }
 
 TEST_F(SmallDiscTest, DirectoryThatTakesNoFurtherEntryIsTooManyFiles) {

@@ -24,6 +24,16 @@ class MemoryFiles final : public platform::DosFileSystem {
     ++replaces;
   }
 
+  // Copies are kept in `rescues` unless `rescueRefusal` says why not.
+  platform::RescueCopy KeepRescueCopy(std::string_view name, std::string_view contents) override {
+    if (!rescueRefusal.empty()) {
+      return {false, {}, rescueRefusal};
+    }
+    const std::string place = "/rescue/" + std::string(name) + "." + std::to_string(rescues.size());
+    rescues[place] = std::string(contents);
+    return {true, place, {}};
+  }
+
   std::unique_ptr<platform::RecordFile> OpenRecordFile(std::string_view name) override {
     FailIfAsked(MemoryStep::kOpen, platform::FileStep::kRecordOpen);
     return std::make_unique<File>(*this, files[Capitals(name)]);
@@ -33,6 +43,8 @@ class MemoryFiles final : public platform::DosFileSystem {
   void FailAt(MemoryStep step, platform::DosError error) { failure = {step, error}; }
 
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> rescues;
+  std::string rescueRefusal;
   int replaces = 0;
   int reads = 0;
   std::uint64_t bytesAsked = 0;  // by all reads together

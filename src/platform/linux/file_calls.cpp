@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,8 +49,28 @@ ssize_t SystemFileCalls::WriteAt(int fd, const void* bytes, std::size_t count, o
   return Retrying([&] { return ::pwrite(fd, bytes, count, offset); });
 }
 
+ssize_t SystemFileCalls::Append(int fd, const void* bytes, std::size_t count, off_t* landed) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) < 0) {
+    return -1;
+  }
+  const ssize_t put = Retrying([&] { return ::write(fd, bytes, count); });
+  const int error = errno;
+  if (put > 0) {
+    // The descriptor's offset now stands just past the bytes written.
+    *landed = ::lseek(fd, 0, SEEK_CUR) - put;
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  errno = error;
+  return put;
+}
+
 int SystemFileCalls::SyncData(int fd) {
   return Retrying([&] { return ::fdatasync(fd); });
+}
+
+int SystemFileCalls::SyncAll(int fd) {
+  return Retrying([&] { return ::fsync(fd); });
 }
 
 int SystemFileCalls::Truncate(int fd, off_t length) {
@@ -60,8 +81,41 @@ int SystemFileCalls::ChangeMode(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
 
+int SystemFileCalls::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
+
+ssize_t SystemFileCalls::GetAttribute(int fd, const char* name, void* value, std::size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+
+int SystemFileCalls::SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+  return ::fsetxattr(fd, name, value, size, 0);
+}
+
+int SystemFileCalls::RemoveAttribute(int fd, const char* name) {
+  return ::fremovexattr(fd, name);
+}
+
 int SystemFileCalls::RenameAt(int directory, const char* from, const char* to) {
   return ::renameat(directory, from, directory, to);
+}
+
+int SystemFileCalls::LinkOpenFile(int fd, int directory, const char* name) {
+  // Through the descriptor itself where the process may (CAP_DAC_READ_SEARCH),
+  // else through its entry in /proc.
+  if (::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) {
+    return 0;
+  }
+  if (errno != ENOENT && errno != EPERM) {
+    return -1;
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, path.c_str(), directory, name, AT_SYMLINK_FOLLOW);
+}
+
+int SystemFileCalls::MakeDirectoryAt(int directory, const char* name, mode_t mode) {
+  return ::mkdirat(directory, name, mode);
 }
 
 int SystemFileCalls::UnlinkAt(int directory, const char* name) {

@@ -1,7 +1,8 @@
 #pragma once
 // The POSIX calls that the DOS file layer makes, behind one seam, so that
 // tests can make any of them fail with any error. Each returns what the
-// system call returns and leaves its error in errno.
+// system call returns and leaves its error in errno. Every descriptor they
+// open is close-on-exec, so that no program the process starts inherits one.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,11 +24,24 @@ class FileCalls {
   virtual int StatusAt(int directory, const char* name, struct stat* status) = 0;
   virtual ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) = 0;
   virtual ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) = 0;
+  // Writes at the file's end, wherever that is by then (O_APPEND), and puts
+  // the offset at which the bytes landed in `landed`.
+  virtual ssize_t Append(int fd, const void* bytes, std::size_t count, off_t* landed) = 0;
   virtual int SyncData(int fd) = 0;
+  // fsync(2): the file's data and its metadata; for a directory, its entries.
+  virtual int SyncAll(int fd) = 0;
   virtual int Truncate(int fd, off_t length) = 0;
   virtual int ChangeMode(int fd, mode_t mode) = 0;
+  virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
+  // fgetxattr(2), fsetxattr(2) and fremovexattr(2).
+  virtual ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) = 0;
+  virtual int SetAttribute(int fd, const char* name, const void* value, std::size_t size) = 0;
+  virtual int RemoveAttribute(int fd, const char* name) = 0;
   virtual int RenameAt(int directory, const char* from, const char* to) = 0;
+  // Gives the unnamed file open as `fd` (O_TMPFILE) the name `name`.
+  virtual int LinkOpenFile(int fd, int directory, const char* name) = 0;
   virtual int UnlinkAt(int directory, const char* name) = 0;
+  virtual int MakeDirectoryAt(int directory, const char* name, mode_t mode) = 0;
   // flock(2) with LOCK_NB added.
   virtual int LockWhole(int fd, int operation) = 0;
   // fcntl(2) with F_GETLK or F_SETLK.
@@ -45,11 +59,19 @@ class SystemFileCalls final : public FileCalls {
   int StatusAt(int directory, const char* name, struct stat* status) override;
   ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) override;
   ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) override;
+  ssize_t Append(int fd, const void* bytes, std::size_t count, off_t* landed) override;
   int SyncData(int fd) override;
+  int SyncAll(int fd) override;
   int Truncate(int fd, off_t length) override;
   int ChangeMode(int fd, mode_t mode) override;
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
+  ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) override;
+  int SetAttribute(int fd, const char* name, const void* value, std::size_t size) override;
+  int RemoveAttribute(int fd, const char* name) override;
   int RenameAt(int directory, const char* from, const char* to) override;
+  int LinkOpenFile(int fd, int directory, const char* name) override;
   int UnlinkAt(int directory, const char* name) override;
+  int MakeDirectoryAt(int directory, const char* name, mode_t mode) override;
   int LockWhole(int fd, int operation) override;
   int RecordLock(int fd, int command, struct flock* lock) override;
   int ListDirectory(int directory, std::vector<std::string>& names) override;

@@ -11,9 +11,12 @@
 
 #include "platform/dos_file_name.h"
 #include "platform/linux/dos_error_from_errno.h"
+#include "platform/linux/file_attributes.h"
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/linux_record_file.h"
+#include "platform/linux/replacement_file.h"
 #include "platform/linux/signal_block.h"
+#include "platform/linux/temporary_file_names.h"
 
 namespace lw::platform {
 namespace {
@@ -21,8 +24,7 @@ namespace {
 // Opens never wait (a FIFO in a file's place) and never follow a link.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK;
 constexpr mode_t kOrdinaryMode = 0666;  // less the umask
-constexpr int kTemporaryAttempts = 100;
-constexpr int kOpenAttempts = 3;  // another program may create or remove the file meanwhile
+constexpr int kOpenAttempts = 3;        // another program may create or remove the file meanwhile
 
 bool HasWriteBit(const struct stat& status) {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
@@ -43,17 +45,18 @@ FileDescriptor OpenDirectory(FileCalls& calls,
   return {calls, fd};
 }
 
-// The entry that holds the DOS name `wanted`: the one spelt in capitals, or
-// else the first in name order.
-std::optional<std::string> FindEntry(FileCalls& calls,
-                                     int directory,
-                                     const std::string& wanted,
-                                     FileWork work,
-                                     FileStep step) {
+std::vector<std::string> ListNames(FileCalls& calls, int directory, FileWork work, FileStep step) {
   std::vector<std::string> names;
   if (calls.ListDirectory(directory, names) < 0) {
     FailWithErrno(errno, work, FilePhase::kOpen, step);
   }
+  return names;
+}
+
+// The entry of `names` that holds the DOS name `wanted`: the one spelt in
+// capitals, or else the first in name order.
+std::optional<std::string> FindEntry(const std::vector<std::string>& names,
+                                     const std::string& wanted) {
   std::optional<std::string> found;
   for (const std::string& name : names) {
     if (name == wanted) {
@@ -87,50 +90,52 @@ void CheckNotLocked(FileCalls& calls, int fd, FileWork work, FileStep step) {
   }
 }
 
-// A new file that is removed again unless it is committed.
-class TemporaryFile {
- public:
-  TemporaryFile(FileCalls& calls, int directory) : calls_(calls), directory_(directory) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (fd_ >= 0) {
-      calls_.Close(fd_);
-    }
-    if (!name_.empty()) {
-      calls_.UnlinkAt(directory_, name_.c_str());
-    }
+// Whether rewriting the old file in place can still save the order: the
+// setback came from a new file in the directory (no right to create one, no
+// room or inode for a second copy, a rename that a sticky directory
+// refuses), never from the disc itself.
+bool RewriteInPlaceMayDo(const ReplaceSetback& setback) {
+  if (setback.attributes) {
+    return true;
   }
-
-  // Creates it under a name no DOS name can take (it begins with a full stop).
-  void Create(std::uint32_t& count) {
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string name =
-          ".lw" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tmp";
-      fd_ = calls_.OpenAt(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags,
-                          kOrdinaryMode);
-      if (fd_ >= 0) {
-        name_ = name;
-        return;
-      }
-      if (errno != EEXIST) {
-        FailWithErrno(errno, FileWork::kReplace, FilePhase::kCreate, FileStep::kReplaceOpen);
-      }
-    }
-    FailWithErrno(EEXIST, FileWork::kReplace, FilePhase::kCreate, FileStep::kReplaceOpen);
+  switch (setback.error) {
+    case ENOSPC:
+    case EDQUOT:
+      return true;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EMLINK:
+      return setback.phase == FilePhase::kCreate;
+    default:
+      return false;
   }
+}
 
-  int fd() const { return fd_; }
-  const std::string& name() const { return name_; }
-  int Close() { return calls_.Close(std::exchange(fd_, -1)); }
-  void Committed() { name_.clear(); }
+// Writes all of `contents` from offset 0; returns 0 or the error.
+int WriteWhole(FileCalls& calls, int fd, std::string_view contents) {
+  // Past a file size limit the write fails with EFBIG instead of ending the program.
+  const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t put =
+        calls.WriteAt(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
+    if (put <= 0) {
+      return put < 0 ? errno : ENOSPC;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
 
- private:
-  FileCalls& calls_;
-  int directory_;
-  int fd_ = -1;
-  std::string name_;
-};
+// After a rename: the directory's entries on the disc, so that a power cut
+// does not bring the old file back. File systems that cannot flush a
+// directory say so with EINVAL.
+void SyncDirectory(FileCalls& calls, int directory, FileWork work, FileStep step) {
+  if (calls.SyncAll(directory) < 0 && errno != EINVAL && errno != EROFS) {
+    FailWithErrno(errno, work, FilePhase::kFlush, step);
+  }
+}
 
 }  // namespace
 
@@ -140,6 +145,16 @@ LinuxDosFileSystem::LinuxDosFileSystem(std::string directory)
 LinuxDosFileSystem::LinuxDosFileSystem(std::string directory, FileCalls& calls)
     : calls_(calls), directory_(std::move(directory)) {}
 
+LinuxDosFileSystem::LinuxDosFileSystem(std::string directory,
+                                       FileCalls& calls,
+                                       RescuePlaces rescuePlaces)
+    : calls_(calls), directory_(std::move(directory)), rescuePlaces_(std::move(rescuePlaces)) {}
+
+RescueCopy LinuxDosFileSystem::KeepRescueCopy(std::string_view name, std::string_view contents) {
+  return platform::KeepRescueCopy(
+      calls_, rescuePlaces_ ? *rescuePlaces_ : RescuePlacesFromEnvironment(), name, contents);
+}
+
 void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view contents) {
   constexpr FileWork work = FileWork::kReplace;
   constexpr FileStep open = FileStep::kReplaceOpen;
@@ -147,12 +162,18 @@ void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view con
     ThrowFileFailure(*error, open);
   }
   const std::string stored = StoredDosName(name);
+  // A signal that would end the program waits until the new file has taken
+  // the old one's place or is gone again.
+  const SignalBlock holdEndingSignals(SignalBlock::EndingSignals(),
+                                      SignalBlock::Raised::kDelivered);
   const FileDescriptor directory = OpenDirectory(calls_, directory_, work, open);
-  const std::optional<std::string> existing =
-      FindEntry(calls_, directory.get(), stored, work, open);
+  const std::vector<std::string> names = ListNames(calls_, directory.get(), work, open);
+  const std::optional<std::string> existing = FindEntry(names, stored);
+  RemoveStaleTemporaryFiles(calls_, directory.get(), names);
 
   // The file to be replaced must be one that may be written.
-  std::optional<mode_t> keptMode;
+  std::optional<FileAttributes> kept;
+  bool onlyInPlace = false;
   if (existing) {
     struct stat status {};
     if (calls_.StatusAt(directory.get(), existing->c_str(), &status) < 0) {
@@ -161,44 +182,78 @@ void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view con
     if (!S_ISREG(status.st_mode) || !HasWriteBit(status)) {
       ThrowFileFailure(DosError::kPathFileAccessError, open);
     }
-    FileDescriptor old(calls_,
-                       calls_.OpenAt(directory.get(), existing->c_str(), O_WRONLY | kOpenFlags, 0));
+    const FileDescriptor old(
+        calls_, calls_.OpenAt(directory.get(), existing->c_str(), O_WRONLY | kOpenFlags, 0));
     if (old.get() < 0) {
       FailWithErrno(errno, work, FilePhase::kOpen, open);
     }
     CheckNotLocked(calls_, old.get(), work, open);
-    keptMode = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    kept = ReadFileAttributes(calls_, old.get());
+    // A new file would part the old one's hard links.
+    onlyInPlace = !kept || status.st_nlink > 1;
   }
-
-  TemporaryFile temporary(calls_, directory.get());
-  temporary.Create(temporaryCount_);
-  if (keptMode && calls_.ChangeMode(temporary.fd(), *keptMode) < 0) {
-    FailWithErrno(errno, work, FilePhase::kOpen, open);
-  }
-  {
-    // Past a file size limit the write fails with EFBIG instead of ending the program.
-    const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
-    std::size_t done = 0;
-    while (done < contents.size()) {
-      const ssize_t put = calls_.WriteAt(temporary.fd(), contents.data() + done,
-                                         contents.size() - done, static_cast<off_t>(done));
-      if (put <= 0) {
-        FailWithErrno(put < 0 ? errno : ENOSPC, work, FilePhase::kWrite, FileStep::kReplaceWrite);
-      }
-      done += static_cast<std::size_t>(put);
+  if (!onlyInPlace) {
+    const std::optional<ReplaceSetback> setback =
+        ReplaceWithNewFile(directory.get(), existing.value_or(stored), kept, contents);
+    if (!setback) {
+      return;
+    }
+    if (!existing || !RewriteInPlaceMayDo(*setback)) {
+      FailWithErrno(setback->error, work, setback->phase, setback->step);
     }
   }
-  if (calls_.SyncData(temporary.fd()) < 0) {
+  RewriteInPlace(directory.get(), *existing, contents);
+}
+
+std::optional<ReplaceSetback> LinuxDosFileSystem::ReplaceWithNewFile(
+    int directory,
+    const std::string& target,
+    const std::optional<FileAttributes>& kept,
+    std::string_view contents,
+    bool named) {
+  constexpr FileStep open = FileStep::kReplaceOpen;
+  ReplacementFile file(calls_, directory);
+  if (const int error = file.Create(kOrdinaryMode, named); error != 0) {
+    return ReplaceSetback{error, FilePhase::kCreate, open};
+  }
+  if (kept && !GiveFileAttributes(calls_, file.fd(), *kept)) {
+    return ReplaceSetback{EPERM, FilePhase::kOpen, open, true};
+  }
+  if (const int error = WriteWhole(calls_, file.fd(), contents); error != 0) {
+    return ReplaceSetback{error, FilePhase::kWrite, FileStep::kReplaceWrite};
+  }
+  if (calls_.SyncData(file.fd()) < 0) {
+    return ReplaceSetback{errno, FilePhase::kFlush, FileStep::kReplaceFlush};
+  }
+  if (const int error = file.Commit(target, kept.has_value()); error != 0) {
+    if (error == ENOENT && file.unnamed() && !named) {
+      // The unnamed file cannot be linked in here (no /proc): again under a name.
+      return ReplaceWithNewFile(directory, target, kept, contents, true);
+    }
+    return ReplaceSetback{error, FilePhase::kCreate, FileStep::kReplaceCommit};
+  }
+  SyncDirectory(calls_, directory, FileWork::kReplace, FileStep::kReplaceCommit);
+  return std::nullopt;
+}
+
+// As a plain rewrite does it: cut to length 0, then written and flushed.
+void LinuxDosFileSystem::RewriteInPlace(int directory,
+                                        const std::string& existing,
+                                        std::string_view contents) {
+  constexpr FileWork work = FileWork::kReplace;
+  FileDescriptor file(
+      calls_, calls_.OpenAt(directory, existing.c_str(), O_WRONLY | O_TRUNC | kOpenFlags, 0));
+  if (file.get() < 0) {
+    FailWithErrno(errno, work, FilePhase::kOpen, FileStep::kReplaceOpen);
+  }
+  if (const int error = WriteWhole(calls_, file.get(), contents); error != 0) {
+    FailWithErrno(error, work, FilePhase::kWrite, FileStep::kReplaceWrite);
+  }
+  if (calls_.SyncData(file.get()) < 0) {
     FailWithErrno(errno, work, FilePhase::kFlush, FileStep::kReplaceFlush);
   }
-  if (temporary.Close() < 0) {
-    FailWithErrno(errno, work, FilePhase::kClose, FileStep::kReplaceFlush);
-  }
-  const std::string& target = existing ? *existing : stored;
-  if (calls_.RenameAt(directory.get(), temporary.name().c_str(), target.c_str()) < 0) {
-    FailWithErrno(errno, work, FilePhase::kCreate, FileStep::kReplaceCommit);
-  }
-  temporary.Committed();
+  // Once the bytes are on the disc, a close that reports an error changes nothing.
+  file.Close();
 }
 
 std::unique_ptr<RecordFile> LinuxDosFileSystem::OpenRecordFile(std::string_view name) {
@@ -213,7 +268,7 @@ std::unique_ptr<RecordFile> LinuxDosFileSystem::OpenRecordFile(std::string_view 
   for (int attempt = 1;; ++attempt) {
     const bool mayRetry = attempt < kOpenAttempts;
     const std::optional<std::string> existing =
-        FindEntry(calls_, directory.get(), stored, work, open);
+        FindEntry(ListNames(calls_, directory.get(), work, open), stored);
     RecordFileAccess access;
     int fd = -1;
     std::string entry = existing.value_or(stored);

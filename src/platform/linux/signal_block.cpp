@@ -6,33 +6,56 @@
 #include <ctime>
 
 namespace lw::platform {
+namespace {
 
-SignalBlock::SignalBlock(int signalNumber) : signal_(signalNumber) {
-  sigset_t pending;
-  sigemptyset(&pending);
-  sigpending(&pending);
-  wasPending_ = sigismember(&pending, signal_) == 1;
-  sigset_t block;
-  sigemptyset(&block);
-  sigaddset(&block, signal_);
-  pthread_sigmask(SIG_BLOCK, &block, &previousMask_);
+sigset_t SetOf(std::initializer_list<int> signalNumbers) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signalNumber : signalNumbers) {
+    sigaddset(&signals, signalNumber);
+  }
+  return signals;
+}
+
+}  // namespace
+
+SignalBlock::SignalBlock(std::initializer_list<int> signalNumbers, Raised raised)
+    : SignalBlock(SetOf(signalNumbers), raised) {}
+
+SignalBlock::SignalBlock(const sigset_t& signals, Raised raised)
+    : signals_(signals), raised_(raised) {
+  sigemptyset(&wasPending_);
+  sigpending(&wasPending_);
+  pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
 }
 
 SignalBlock::~SignalBlock() {
-  if (!wasPending_) {
+  if (raised_ == Raised::kDiscarded) {
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    if (sigismember(&pending, signal_) == 1) {
-      sigset_t only;
-      sigemptyset(&only);
-      sigaddset(&only, signal_);
-      const timespec noWait{0, 0};
-      while (sigtimedwait(&only, nullptr, &noWait) < 0 && errno == EINTR) {
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+      if (sigismember(&signals_, signalNumber) == 1 && sigismember(&pending, signalNumber) == 1 &&
+          sigismember(&wasPending_, signalNumber) != 1) {
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signalNumber);
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&only, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
       }
     }
   }
   pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+sigset_t SignalBlock::EndingSignals() {
+  sigset_t signals = SetOf({SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT});
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    sigaddset(&signals, signalNumber);
+  }
+  return signals;
 }
 
 }  // namespace lw::platform
