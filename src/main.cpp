@@ -34,18 +34,21 @@ lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine)
   return spooler;
 }
 
-std::terminate_handler terminateBefore = nullptr;
-
-// std::terminate with no exception in flight: in this program that is an
-// exception that could not be made for want of memory, the one failure
-// whose own report cannot be thrown.
+// The end of a failure nothing caught. With no exception in flight, in this
+// program, an exception could not be made for want of memory: the one
+// failure whose own report cannot be thrown.
 [[noreturn]] void OnTerminate() {
-  if (std::current_exception() == nullptr) {
+  const std::exception_ptr failure = std::current_exception();
+  if (failure == nullptr) {
     std::fprintf(stderr, "ledgerwright: %s\n", std::strerror(ENOMEM));
     std::abort();
   }
-  if (terminateBefore != nullptr) {
-    terminateBefore();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "ledgerwright: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "ledgerwright: an unexpected failure\n");
   }
   std::abort();
 }
@@ -147,7 +150,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  terminateBefore = std::set_terminate(OnTerminate);
+  std::set_terminate(OnTerminate);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
