@@ -85,7 +85,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) reads the libraries the program is linked with:
-# the ncurses runtime (libncursesw6, libtinfo6), the C and C++ runtimes, each
+# the terminfo library (libtinfo6), the C and C++ runtimes, each
 # with the lowest version that provides the symbols used.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print command hands the form to lp; without it printing does nothing.

@@ -3,14 +3,14 @@
 # Usage: scripts/setup.sh [run|tests|sanitizers|package|bench]...
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev)
+packages=(g++ cmake make pkg-config libncurses-dev)  # libncurses-dev: libtinfo and term.h
 for group in "$@"; do
   case "$group" in
     run) packages+=(cups-client) ;;  # lp, through which the form is printed
     tests) packages+=(libgtest-dev libvterm-dev python3) ;;  # python3: the CSV read back with its csv module
     sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;  # libFuzzer and the runtimes; llvm-symbolizer
     package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
-    bench) packages+=(valgrind libbenchmark-dev libvterm-dev) ;;
+    bench) packages+=(valgrind libbenchmark-dev libvterm-dev libslang2-dev strace) ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

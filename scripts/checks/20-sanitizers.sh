@@ -18,7 +18,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build "$build" -j"$jobs"
 
 # The end-to-end tests pass these on to the program they start.
-# LeakSanitizer: leaks inside ncursesw are not the program's (see the file).
+# LeakSanitizer: leaks that are not the program's own are listed in the file.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/checks/sanitizer-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

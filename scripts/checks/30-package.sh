@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The install and the Debian package: the manual page renders without a
 # warning; the package holds the program and its manual page and nothing
-# else, with the control fields it needs (the ncurses runtime among its
-# dependencies); an install into a prefix is taken away whole by the
+# else, with the control fields it needs (the terminfo library among its
+# dependencies, and no curses library); an install into a prefix is taken away whole by the
 # uninstall. Reuses the Release build in build-tests that scripts/test.sh
 # has just made.
 set -euo pipefail
@@ -81,10 +81,11 @@ version=$(sed -n 's/^project(ledgerwright VERSION \([0-9.]*\).*/\1/p' CMakeLists
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -gt 1 ]] || fail "no long Description"
 depends=$(field Depends)
-for library in libncursesw6 libtinfo6 libc6 libstdc++6; do
+for library in libtinfo6 libc6 libstdc++6; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
+[[ $depends != *libncurses* ]] || fail "Depends on a curses library: $depends"
 [[ $(field Recommends) == *cups-client* ]] || fail "Recommends lacks cups-client"
 
 # cmake --install into a new prefix, then the uninstall: nothing is left.

@@ -17,10 +17,15 @@ std::uint8_t EmulatedVideo::ReadVideoByte(std::uint16_t, std::uint32_t offset) {
 }
 
 void EmulatedVideo::WriteVideoByte(std::uint16_t, std::uint32_t offset, std::uint8_t value) {
-  std::uint8_t& cell = buffer_[offset % kBufferSize];
+  const std::uint32_t at = offset % kBufferSize;
+  std::uint8_t& cell = buffer_[at];
   if (cell != value) {
     cell = value;
     ++changes_;
+    const std::uint32_t row = at / (static_cast<std::uint32_t>(facts_.columns) * 2);
+    if (row < kRows) {
+      rowChanges_[row] = changes_;
+    }
   }
 }
 

@@ -46,6 +46,12 @@ class EmulatedVideo final : public VideoHardware {
   const AdapterFacts& Facts() const { return facts_; }
   // Counts writes and cursor changes, so a renderer can skip an unchanged screen.
   std::uint64_t ChangeCount() const { return changes_; }
+  // Whether a cell of visible row `row` (from 1) was written since the
+  // change count stood at `changeCount`, so that a renderer need not look at
+  // rows the program has not touched.
+  bool RowChangedSince(int row, std::uint64_t changeCount) const {
+    return rowChanges_[static_cast<std::size_t>(row - 1)] > changeCount;
+  }
 
  private:
   AdapterFacts facts_;
@@ -56,6 +62,7 @@ class EmulatedVideo final : public VideoHardware {
   std::uint8_t monochromeStatus_ = 0;
   std::uint8_t colourStatus_ = 0;
   std::uint64_t changes_ = 0;
+  std::array<std::uint64_t, kRows> rowChanges_{};  // the change count of each row's last write
 };
 
 }  // namespace lw::platform

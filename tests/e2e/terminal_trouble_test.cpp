@@ -96,18 +96,6 @@ TEST(StopAndContinueTest, TheProgramsModesAndTheWholeFormComeBack) {
   EXPECT_FALSE(terminal.WaitForEnd(300ms)) << "the program ended";
 }
 
-// A signal ignored when the program started (nohup) stays ignored.
-TEST(IgnoredAtTheStartTest, AHangUpSignalUnderNohupLeavesTheProgramRunning) {
-  LaunchOptions options;
-  options.ignoredSignals = {SIGHUP};
-  PtyTerminal terminal(options);
-  ASSERT_TRUE(WaitForBlankForm(terminal));
-  terminal.Signal(SIGHUP);
-  EXPECT_FALSE(terminal.WaitForEnd(300ms)) << "the program ended";
-  terminal.Send("1");
-  EXPECT_TRUE(terminal.WaitForText(1, 6, "1"));
-}
-
 // The print spooler, and anything it starts, holds no descriptor of the
 // user's terminal: a fake `lp` lists its own.
 TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
@@ -137,32 +125,34 @@ TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
   EXPECT_EQ(descriptors.find("/dev/ptmx"), std::string::npos) << descriptors;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEDGERWRIGHT_E2E_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEDGERWRIGHT_E2E_SANITIZED 1
-#endif
-#endif
+// The run ended before the form with a message of the program's own (not
+// the loader's, which cannot even start it).
+bool EndedWithOwnMessage(const PtyTerminal& terminal) {
+  return terminal.Output().find("ledgerwright: ") != std::string::npos &&
+         terminal.Output().find("error while loading shared libraries") == std::string::npos;
+}
 
 class TooFewDescriptorsTest : public testing::TestWithParam<rlim_t> {};
 
-// With 4 descriptors the terminal's streams cannot be made; with 5 the
-// terminal's description cannot be read. Either way the message says so.
-TEST_P(TooFewDescriptorsTest, TheMessageNamesTheCause) {
+// With 4 descriptors, the fewest the loader starts the program with, and
+// with 5, the terminal is taken all the same: it needs no descriptor beyond
+// the terminal's own but while its description is read. The form works and
+// the end leaves the terminal as found.
+TEST_P(TooFewDescriptorsTest, TheFormRunsAndTheEndLeavesTheTerminalAsFound) {
 #ifdef LEDGERWRIGHT_E2E_SANITIZED
   GTEST_SKIP() << "a sanitizer's runtime needs descriptors of its own before the program starts";
 #endif
   LaunchOptions options;
   options.limits = {{RLIMIT_NOFILE, GetParam()}};
   PtyTerminal terminal(options);
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+  terminal.Send("q");
+  ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
+  terminal.Send(keys::kEnter);
   ASSERT_TRUE(terminal.WaitForEnd());
   ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
-  EXPECT_EQ(terminal.End()->exitCode, 2);
-  const ScreenSnapshot s = terminal.Screen();
-  EXPECT_TRUE(s.Contains("Too many open files")) << s.Describe();
-  EXPECT_FALSE(s.Contains("not known")) << s.Describe();
-  EXPECT_EQ(s.Modes(), terminal.InitialModes());
+  EXPECT_EQ(terminal.End()->exitCode, 0);
   EXPECT_TRUE(SameLineSettings(terminal.LineSettings(), PtyTerminal::FreshLineSettings()));
 }
 
@@ -172,6 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Limits,
                          [](const testing::TestParamInfo<rlim_t>& param) {
                            return std::to_string(param.param) + "Descriptors";
                          });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEDGERWRIGHT_E2E_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEDGERWRIGHT_E2E_SANITIZED 1
+#endif
+#endif
 
 // Address-space limits from too small to load the program up to enough to
 // show the form: wherever the program itself runs out, before the form or
@@ -194,9 +192,7 @@ TEST(TooLittleMemoryTest, EveryShortageBeforeTheFormIsNamed) {
       formShown = true;
       continue;
     }
-    // A message of the program's own, not the loader's, which cannot even start it.
-    if (terminal.Output().find("ledgerwright: ") == std::string::npos ||
-        terminal.Output().find("error while loading shared libraries") != std::string::npos) {
+    if (!EndedWithOwnMessage(terminal)) {
       continue;
     }
     ++ownMessages;

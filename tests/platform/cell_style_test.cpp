@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "platform/terminal/colour_pairs.h"
 #include "platform/terminal/cursor_look.h"
 
 namespace lw::platform {
@@ -68,38 +67,6 @@ TEST(CellStyleTest, MonochromeShowsWhatAMonochromeDisplayShows) {
   for (const StyleCase& c : cases) {
     EXPECT_EQ(StyleForAttr(c.attr, ColourDepth::kMonochrome), c.style) << std::hex << int{c.attr};
   }
-}
-
-struct MadePair {
-  short pair, foreground, background;
-  friend bool operator==(const MadePair&, const MadePair&) = default;
-};
-
-TEST(ColourPairsTest, MakesEachPairOnceOnFirstUse) {
-  std::vector<MadePair> made;
-  ColourPairs pairs(256, [&](short pair, short foreground, short background) {
-    made.push_back({pair, foreground, background});
-    return true;
-  });
-  // Light grey on black too has a pair of its own: pair 0 is the terminal's colours.
-  EXPECT_EQ(pairs.PairFor(7, 0), 1);
-  EXPECT_EQ(pairs.PairFor(14, 4), 2);
-  EXPECT_EQ(pairs.PairFor(0, 7), 3);
-  EXPECT_EQ(pairs.PairFor(14, 4), 2);
-  EXPECT_EQ(made, (std::vector<MadePair>{{1, 7, 0}, {2, 14, 4}, {3, 0, 7}}));
-}
-
-TEST(ColourPairsTest, ShowsTheRestInPairZeroWhenPairsRunOut) {
-  ColourPairs pairs(3, [](short, short, short) { return true; });
-  EXPECT_EQ(pairs.PairFor(1, 0), 1);
-  EXPECT_EQ(pairs.PairFor(2, 0), 2);
-  EXPECT_EQ(pairs.PairFor(3, 0), 0);
-  EXPECT_EQ(pairs.PairFor(1, 0), 1);
-}
-
-TEST(ColourPairsTest, APairTheTerminalRefusesIsPairZero) {
-  ColourPairs pairs(64, [](short, short, short) { return false; });
-  EXPECT_EQ(pairs.PairFor(1, 0), 0);
 }
 
 TEST(CursorLookTest, ShapeFromTheStartLine) {

@@ -114,6 +114,14 @@ TEST(ScreenWriterTest, TheFirstFrameClearsInTheBlankColoursAndPlacesTheCursor) {
                                              std::string(kShow));
 }
 
+// Code 0 and 255 show as blanks too: after the clear they are there already.
+TEST(ScreenWriterTest, TheFirstFrameSkipsWhatTheClearLeaves) {
+  Screen screen;
+  EXPECT_EQ(screen.Frame({{3, 0, '\0', 0x07}, {3, 1, '\xff', 0x07}, {3, 2, ' ', 0x70}}, kDayField),
+            std::string(kHide) + std::string(kBlankColours) + "\x1b[H\x1b[2J" + "\x1b[4;3H" +
+                "\x1b[30m\x1b[47m \x1b[1;6H\x1b[4 q" + std::string(kShow));
+}
+
 struct FrameCase {
   const char* name;
   std::vector<CellChange> changes;

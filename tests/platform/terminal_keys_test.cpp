@@ -1,5 +1,5 @@
 // The keys of the order form as each terminal family sends them, read
-// through ncurses and the key decoder from a pseudo-terminal.
+// through the terminal and the input decoder from a pseudo-terminal.
 
 #include <gtest/gtest.h>
 
@@ -187,10 +187,11 @@ TEST_P(TerminalKeysTest, CharactersWithoutAPcCodeAreLeftOut) {
   EXPECT_EQ(ReadKey(), (KeyPress{'x', 0x2D}));
 }
 
-TEST_P(TerminalKeysTest, EscAtOnceFollowedByAKeyWithoutAltFormIsBothKeys) {
-  pty.Type(std::string_view("\x1b\r"));
-  EXPECT_EQ(ReadKey(), keys::kEsc);
-  EXPECT_EQ(ReadKey(), keys::kEnter);
+// Alt with a key the PC has no Alt form of is dropped, and takes nothing
+// else with it.
+TEST_P(TerminalKeysTest, AltWithAKeyWithoutAltFormIsDropped) {
+  pty.Type(std::string_view("\x1b\r\x1b;x"));
+  EXPECT_EQ(ReadKey(), (KeyPress{'x', 0x2D}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

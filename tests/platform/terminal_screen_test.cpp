@@ -165,9 +165,9 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
   EXPECT_LT(placed, shown);
 
   const std::size_t moved = output.size();
-  video.SetCursorPosition(0, {11, 29});
+  video.SetCursorPosition(0, {20, 60});
   terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("\x1b[12;30H", moved));
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[21;61H", moved));
   output = pty.Output();
   EXPECT_EQ(output.find("\x1b[?25l", moved), std::string::npos);
 }

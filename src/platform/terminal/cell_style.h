@@ -1,6 +1,7 @@
 #pragma once
-// How a PC colour attribute is shown on a terminal: its colours in curses's
-// numbering and the video attributes (bold, blink, underline, reverse).
+// How a PC colour attribute is shown on a terminal: its colours in the
+// terminal's (ANSI) numbering, as terminfo's setaf and setab take them, and
+// the video attributes (bold, blink, underline, reverse).
 // Pure functions of the attribute byte and what the terminal can show.
 
 #include <cstdint>
@@ -21,15 +22,15 @@ inline constexpr unsigned kStyleReverse = 8;
 inline constexpr unsigned kStyleInvisible = 16;  // the cell is drawn as a blank
 
 struct CellStyle {
-  // Curses colour numbers; -1 on a terminal without colours.
+  // ANSI colour numbers; -1 on a terminal without colours.
   short foreground = -1;
   short background = -1;
   unsigned flags = 0;
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
-// The curses colour of PC colour `pcColour` (0 to 15): the PC counts blue,
-// green, red in its low bits, curses red, green, blue.
+// The ANSI colour of PC colour `pcColour` (0 to 15): the PC counts blue,
+// green, red in its low bits, ANSI (and curses) red, green, blue.
 short CursesColour(int pcColour);
 
 CellStyle StyleForAttr(std::uint8_t attr, ColourDepth depth);

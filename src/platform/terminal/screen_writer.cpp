@@ -81,8 +81,13 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
   if (full) {
     touchedRows = kAllRows;
     if (strings_.backgroundColourErase) {
+      // The clear leaves blanks in light grey on black: a cell that shows
+      // just that (a space, code 0 or 255) is there already.
       for (std::size_t i = 0; i < shown_.size(); i += 2) {
-        shown_[i] = kBlank;
+        const std::uint8_t character = cells[i];
+        const bool blank = character == kBlank || character == 0 || character == 0xFF;
+        const bool there = blank && cells[i + 1] == kBlankAttr;
+        shown_[i] = there ? character : kBlank;
         shown_[i + 1] = kBlankAttr;
       }
     } else {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,23 @@ void OnContinue(int) {
   }
 }
 
+void OnResize(int) {
+  if (RestoreRecord* record = armedRecord.load()) {
+    record->resized.store(true);
+  }
+}
+
+// The terminal given back, then the stop that was asked for; the handler
+// goes on when the program is continued, and SIGCONT has the display take
+// the terminal again.
+void OnStop(int) {
+  if (const RestoreRecord* record = armedRecord.load()) {
+    SendWithin(*record);
+    ::tcsetattr(record->inputFd, TCSANOW, &record->modes);
+  }
+  ::kill(::getpid(), SIGSTOP);
+}
+
 void OnTerminate() {
   const RestoreRecord* record = armedRecord.load();
   const std::terminate_handler before = record != nullptr ? record->terminateBefore : nullptr;
@@ -130,7 +148,9 @@ bool TerminalGuard::Save(int inputFd, int outputFd) {
   for (std::size_t i = 0; i < signals_.count; ++i) {
     ::sigaction(signals_.signals[i].number, nullptr, &savedActions_[i]);
   }
-  ::sigaction(SIGCONT, nullptr, &savedActions_[signals_.count]);
+  for (std::size_t i = 0; i < kDisplaySignals.size(); ++i) {
+    ::sigaction(kDisplaySignals[i], nullptr, &savedActions_[signals_.count + i]);
+  }
   saved_ = true;
   return true;
 }
@@ -160,11 +180,17 @@ void TerminalGuard::Arm(std::string_view restoreBytes) {
     const EndingSignal& signal = signals_.signals[i];
     ::sigaction(signal.number, signal.use == EndingSignalUse::kIgnore ? &ignore : &ending, nullptr);
   }
-  struct sigaction resume {};
-  resume.sa_handler = OnContinue;
-  sigemptyset(&resume.sa_mask);
-  resume.sa_flags = SA_RESTART;
-  ::sigaction(SIGCONT, &resume, nullptr);
+  // Without SA_RESTART: a wait for input ends, and the display looks.
+  struct sigaction display {};
+  sigemptyset(&display.sa_mask);
+  display.sa_handler = OnContinue;
+  ::sigaction(SIGCONT, &display, nullptr);
+  display.sa_handler = OnResize;
+  ::sigaction(SIGWINCH, &display, nullptr);
+  if (savedActions_[signals_.count + 2].sa_handler != SIG_IGN) {
+    display.sa_handler = OnStop;
+    ::sigaction(SIGTSTP, &display, nullptr);
+  }
   armed_ = true;
 }
 
@@ -187,7 +213,9 @@ void TerminalGuard::Release() {
   for (std::size_t i = 0; i < signals_.count; ++i) {
     ::sigaction(signals_.signals[i].number, &savedActions_[i], nullptr);
   }
-  ::sigaction(SIGCONT, &savedActions_[signals_.count], nullptr);
+  for (std::size_t i = 0; i < kDisplaySignals.size(); ++i) {
+    ::sigaction(kDisplaySignals[i], &savedActions_[signals_.count + i], nullptr);
+  }
 }
 
 }  // namespace lw::platform

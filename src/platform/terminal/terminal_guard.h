@@ -7,9 +7,10 @@
 // A terminal that takes no output (a frozen link, a stopped terminal) holds
 // the handler for a bounded time only: the bytes go through a non-blocking
 // descriptor of its own, and what the terminal does not take in time is
-// given up. A continue after a stop (SIGCONT) is noted for the display, which
-// sets its modes again and redraws; SIGWINCH and SIGTSTP stay the display
-// library's own. Nothing here knows the display library.
+// given up. A stop asked for (SIGTSTP) gives the terminal back in the same
+// way before the program stops; a continue after any stop (SIGCONT) is noted
+// for the display, which sets its modes again and redraws; so is a change of
+// the window's size (SIGWINCH). Both handlers interrupt a wait for input.
 
 #include <termios.h>
 
@@ -35,8 +36,9 @@ struct RestoreRecord {
   std::array<char, 512> bytes{};
   std::size_t length = 0;
   std::terminate_handler terminateBefore = nullptr;
-  // Set by SIGCONT, taken by the display.
+  // Set by SIGCONT and SIGWINCH, taken by the display.
   std::atomic<bool> continued{false};
+  std::atomic<bool> resized{false};
 };
 
 class TerminalGuard {
@@ -56,6 +58,8 @@ class TerminalGuard {
   // True once for each continue after a stop since the last call: the
   // terminal's modes and screen may have been changed meanwhile.
   bool TakeContinued() { return record_.continued.exchange(false); }
+  // True once for each change of the window's size since the last call.
+  bool TakeResized() { return record_.resized.exchange(false); }
   // Puts back the terminal modes, the signal actions and the terminate
   // handler as they were. Safe to call more than once.
   void Release();
@@ -63,7 +67,9 @@ class TerminalGuard {
   const termios& SavedModes() const { return record_.modes; }
 
  private:
-  static constexpr std::size_t kMostActions = EndingSignalList::kCapacity + 1;  // and SIGCONT
+  // The ending signals, then SIGCONT, SIGWINCH and SIGTSTP.
+  static constexpr std::array<int, 3> kDisplaySignals{SIGCONT, SIGWINCH, SIGTSTP};
+  static constexpr std::size_t kMostActions = EndingSignalList::kCapacity + kDisplaySignals.size();
 
   RestoreRecord record_;
   EndingSignalList signals_ = EndingSignals();

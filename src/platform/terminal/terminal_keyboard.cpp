@@ -4,17 +4,18 @@ namespace lw::platform {
 
 KeyPress TerminalKeyboard::ReadKey() {
   while (decoded_.empty()) {
-    // While an Esc is held, only input already queued behind it counts.
-    const bool wait = !decoder_.HoldsEsc();
-    if (wait) {
-      terminal_.Show(video_);
+    terminal_.Show(video_);
+    // While bytes are held (an Esc, say), the wait lasts until they are decided.
+    const std::string bytes = terminal_.Read(decoder_.Deadline());
+    const auto now = InputDecoder::Clock::now();
+    keys_.clear();
+    if (bytes.empty()) {
+      decoder_.Expire(now, keys_);
+    } else {
+      decoder_.Feed(bytes, now, keys_);
     }
-    const auto input = terminal_.Read(wait);
-    if (!input || !terminal_.Fits()) {
-      continue;
-    }
-    for (const KeyPress key : decoder_.Feed(*input)) {
-      decoded_.push_back(key);
+    if (terminal_.Fits()) {
+      decoded_.insert(decoded_.end(), keys_.begin(), keys_.end());
     }
   }
   const KeyPress key = decoded_.front();

@@ -8,21 +8,22 @@
 #include "platform/emulated_video.h"
 #include "platform/keyboard.h"
 #include "platform/terminal/curses_terminal.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/input_decoder.h"
 
 namespace lw::platform {
 
 class TerminalKeyboard final : public Keyboard {
  public:
   TerminalKeyboard(CursesTerminal& terminal, const EmulatedVideo& video)
-      : terminal_(terminal), video_(video), decoder_(terminal.LearnKeys()) {}
+      : terminal_(terminal), video_(video), decoder_(terminal.Keys(), terminal.Text()) {}
 
   KeyPress ReadKey() override;
 
  private:
   CursesTerminal& terminal_;
   const EmulatedVideo& video_;
-  KeyDecoder decoder_;
+  InputDecoder decoder_;
+  std::vector<KeyPress> keys_;    // decoded from the last input
   std::deque<KeyPress> decoded_;  // keys decoded but not yet read
 };
 

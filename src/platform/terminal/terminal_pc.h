@@ -1,7 +1,7 @@
 #pragma once
-// The PC over a real terminal: the emulated display shown through ncursesw,
-// terminal keys decoded into PC key codes, and the terminal given back as it
-// was found on every way out.
+// The PC over a real terminal: the emulated display shown through the screen
+// writer, terminal keys decoded into PC key codes, and the terminal given
+// back as it was found on every way out.
 
 #include <memory>
 #include <string>

@@ -1,0 +1,125 @@
+#include "platform/terminal/terminfo_entry.h"
+
+#include <cstring>
+
+// Last: a macro for every capability name (columns, lines, ...); no name
+// below may be one.
+#include <term.h>
+
+namespace lw::platform {
+namespace {
+
+// The cursor style sequence (DECSCUSR) for an entry that does not name it.
+constexpr std::string_view kLiteralCursorStyle = "\x1b[%p1%d q";
+
+// A string capability of the current entry, without its padding ("$<5>"),
+// which only a padding-aware output routine understands.
+std::optional<std::string> Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    text.push_back(*p);
+  }
+  return text;
+}
+
+std::string String(const char* name) {
+  return Capability(name).value_or("");
+}
+
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+class EntryKeys final : public TerminfoKeyStrings {
+ public:
+  std::optional<std::string> String(std::string_view capName) override {
+    return Capability(std::string(capName).c_str());
+  }
+};
+
+TerminalStrings ReadStrings(const std::string& name) {
+  TerminalStrings s;
+  s.cup = String("cup");
+  s.hpa = String("hpa");
+  s.cuf = String("cuf");
+  s.cub = String("cub");
+  s.cuu = String("cuu");
+  s.cud = String("cud");
+  s.cuf1 = String("cuf1");
+  s.cub1 = String("cub1");
+  s.cuu1 = String("cuu1");
+  s.cud1 = String("cud1");
+  s.cr = String("cr");
+  s.clear = String("clear");
+  s.setaf = String("setaf");
+  s.setab = String("setab");
+  s.setf = String("setf");
+  s.setb = String("setb");
+  s.colours = tigetnum("colors");
+  s.bold = String("bold");
+  s.blink = String("blink");
+  s.rev = String("rev");
+  s.smul = String("smul");
+  s.sgr0 = String("sgr0");
+  s.op = String("op");
+  s.civis = String("civis");
+  s.cnorm = String("cnorm");
+  s.cvvis = String("cvvis");
+  if (const auto style = Capability("Ss")) {
+    s.cursorStyle = *style;
+  } else if (name.starts_with("linux")) {
+    s.blockAsVeryVisible = true;  // it reads no cursor style sequence
+  } else {
+    s.cursorStyle = kLiteralCursorStyle;
+  }
+  s.autoMargins = Flag("am");
+  s.lateWrap = Flag("xenl");
+  s.backgroundColourErase = Flag("bce");
+  s.rmam = String("rmam");
+  s.smam = String("smam");
+  s.smcup = String("smcup");
+  s.rmcup = String("rmcup");
+  s.smkx = String("smkx");
+  s.rmkx = String("rmkx");
+  return s;
+}
+
+ColourDepth DepthOf(const TerminalStrings& s) {
+  const bool colours =
+      (!s.setaf.empty() && !s.setab.empty()) || (!s.setf.empty() && !s.setb.empty());
+  if (!colours || s.colours < 8) {
+    return ColourDepth::kMonochrome;
+  }
+  return s.colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
+}
+
+}  // namespace
+
+std::optional<TerminfoEntry> ReadTerminfoEntry(const char* termType, int fd) {
+  int status = 0;
+  if (setupterm(termType, fd, &status) != 0 || status != 1) {
+    return std::nullopt;
+  }
+  TerminfoEntry entry;
+  entry.name = termType;
+  entry.strings = ReadStrings(entry.name);
+  EntryKeys keys;
+  entry.keys = LearnKeySequences(keys);
+  entry.depth = DepthOf(entry.strings);
+  entry.xtermAltMode = entry.name.starts_with("xterm");
+  del_curterm(cur_term);  // everything needed is copied out
+  return entry;
+}
+
+}  // namespace lw::platform
