@@ -80,10 +80,13 @@ bool Matches(const PurchaseOrder& order, const std::u32string& pattern) {
   });
 }
 
-// A file name as one field of a line: no line break or tab inside it.
+// A file name as one field of a line of the listing or of a message: a
+// control character (a line break, a tab, the start of a terminal's escape
+// sequence) is shown as "?", as ls shows it.
 std::string NameInLine(std::string name) {
   std::replace_if(
-      name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, '?');
+      name.begin(), name.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
   return name;
 }
 

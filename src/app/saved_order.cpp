@@ -249,6 +249,13 @@ std::variant<SavedOrder, UnreadableOrder> ReadSavedOrder(std::string_view bytes)
   for (const TotalLine& line : kTotalLines) {
     PaintShownValue(cells, image, line.row, line.column);
   }
+  // A character where the form is black on black (a file changed by hand)
+  // is shown in the form's text colour rather than hidden.
+  for (FormCell& cell : cells) {
+    if (cell.attr == 0 && cell.character != ' ') {
+      cell.attr = fields::kValueColour;
+    }
+  }
   return saved;
 }
 

@@ -216,6 +216,17 @@ TEST(SavedOrdersEmptyDirectory, ListsNothingAndCsvIsItsHeaderAlone) {
   EXPECT_EQ(ReadWithPython(ListSavedOrders(files, request).out).size(), 1u);
 }
 
+TEST(SavedOrdersNames, AControlCharacterInAFileNameIsShownAsAQuestionMark) {
+  platform::testing::TempDirectory directory;
+  directory.Write("A\x1b]0;title\a\n.LWR", "x");
+  platform::LinuxReadOnlyFiles files;
+  ListingRequest request;
+  request.directory = directory.string();
+  EXPECT_EQ(ListSavedOrders(files, request).err,
+            "ledgerwright: passed over A?]0;title??.LWR: not a saved order: it holds 1 bytes where "
+            "a saved order holds 1,842\n");
+}
+
 TEST(SavedOrdersMissingDirectory, IsAFailureWithTheSystemsReason) {
   platform::LinuxReadOnlyFiles files;
   ListingRequest request;

@@ -280,6 +280,19 @@ TEST(SavedOrderTest, AFileThatIsNoOrderImageIsRefusedWithWhatIsWrong) {
   }
 }
 
+TEST(SavedOrderTest, TextAFileHoldsWhereTheFormIsBlackIsShownInTheTextColour) {
+  std::string changed = AcmeFile();
+  changed[(8 - 1) * 80 + 68 - 1] = 'X';  // between a price and its rule
+  changed[(9 - 1) * 80 + 1 - 1] = 'Y';   // the catalogue number of a cleared item
+  const SavedOrder saved = Read(changed);
+  EXPECT_EQ(saved.cells[(8 - 1) * 80 + 68 - 1], (FormCell{'X', 14}));
+  EXPECT_EQ(saved.cells[(9 - 1) * 80 + 1 - 1], (FormCell{'Y', 14}));
+  // The whole field of the cleared item's catalogue number, its description still black.
+  EXPECT_EQ(saved.cells[(9 - 1) * 80 + 11 - 1], (FormCell{' ', 14}));
+  EXPECT_EQ(saved.cells[(9 - 1) * 80 + 19 - 1], (FormCell{' ', 0}));
+  EXPECT_EQ(saved.order.items[2].catNo, "Y          ");
+}
+
 TEST(SavedOrderTest, CountsAreWrittenWithCommasBetweenThousands) {
   EXPECT_EQ(CountText(0), "0");
   EXPECT_EQ(CountText(999), "999");
