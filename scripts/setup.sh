@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/setup.sh [run|tests|sanitizers|package|bench]...
+# Usage: scripts/setup.sh [run|tests|sanitizers|package|bench|cups]...
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)  # libncurses-dev: libtinfo and term.h
@@ -11,6 +11,10 @@ for group in "$@"; do
     sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;  # libFuzzer and the runtimes; llvm-symbolizer
     package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
     bench) packages+=(valgrind libbenchmark-dev libvterm-dev libslang2-dev strace) ;;
+    # A private CUPS scheduler with a print-to-PDF queue and a driverless
+    # printer, its text filter's monospaced font, and the PDF read back.
+    cups) packages+=(cups-daemon cups-client cups-filters printer-driver-cups-pdf cups-ipp-utils
+                     fonts-dejavu-core poppler-utils python3) ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

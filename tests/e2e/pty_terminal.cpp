@@ -64,7 +64,11 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
   for (const auto& directory : options.pathFirst) {
     path += directory.string() + ":";
   }
-  path += "/usr/local/bin:/usr/bin:/bin";
+  if (options.systemPath) {
+    path += "/usr/local/bin:/usr/bin:/bin";
+  } else if (!path.empty()) {
+    path.pop_back();
+  }
   std::vector<std::string> environment = {"TERM=" + options.term,
                                           "LANG=C.UTF-8",
                                           "LC_ALL=C.UTF-8",

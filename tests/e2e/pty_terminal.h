@@ -31,6 +31,8 @@ struct LaunchOptions {
   // Directories searched before the system's for the programs the binary runs
   // (a fake `lp`, for one).
   std::vector<std::filesystem::path> pathFirst;
+  // Whether the system's directories follow them (false: a PATH without `lp`).
+  bool systemPath = true;
   // The terminal's size at the start; the snapshots show its first 25 x 80 cells.
   int rows = kRows;
   int columns = kColumns;
