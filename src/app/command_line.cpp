@@ -51,8 +51,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   };
   auto bothAsked = [&] {
     if (commandLine.action == Action::OpenOrder && asked.action == Action::OpenOrder) {
-      return Failed(std::move(commandLine), "only one saved order can be opened at a time ('" +
-                                                commandLine.file + "', '" + asked.file + "')");
+      // The message is made before the command line is moved into the result.
+      std::string error = "only one saved order can be opened at a time ('" + commandLine.file +
+                          "', '" + asked.file + "')";
+      return Failed(std::move(commandLine), std::move(error));
     }
     const std::string first = WhatWasAsked(commandLine);
     return Failed(std::move(commandLine),
