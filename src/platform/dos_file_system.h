@@ -70,7 +70,11 @@ class RecordFile {
   virtual std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
   // Writes all of `bytes` at `offset` and flushes them to the disc; on a
   // failure the file keeps its length and every byte it had before the call.
+  // Bytes that reach past the end of the file as it was opened go where the
+  // file ends by then (on a multiple of their length), should another
+  // program have appended meanwhile.
   virtual void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+  // Ends the work with the file: what was written stays.
   virtual void Close() = 0;
 };
 

@@ -309,14 +309,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{Call::kReadAt, EIO, 1, "Device I/O error", 7},
                       Fault{Call::kReadAt, EBADMSG, 1, "Disk-media error", 7},
                       Fault{Call::kReadAt, ENODEV, 1, "Disk not ready", 7},
-                      Fault{Call::kWriteAt, ENOSPC, 1, "Disk full", 9},
-                      Fault{Call::kWriteAt, EDQUOT, 1, "Disk full", 9},
-                      Fault{Call::kWriteAt, EFBIG, 1, "Disk full", 9},
-                      Fault{Call::kWriteAt, EIO, 1, "Device I/O error", 9},
-                      Fault{Call::kWriteAt, ENOSPC, 2, "Disk full", 9,
+                      // The record appended.
+                      Fault{Call::kAppend, ENOSPC, 1, "Disk full", 9},
+                      Fault{Call::kAppend, EDQUOT, 1, "Disk full", 9},
+                      Fault{Call::kAppend, EFBIG, 1, "Disk full", 9},
+                      Fault{Call::kAppend, EIO, 1, "Device I/O error", 9},
+                      Fault{Call::kAppend, ENOSPC, 2, "Disk full", 9,
                             500},  // part of the record stored
-                      Fault{Call::kWriteAt, EIO, 9, "Disk full", 9, 0},
-                      Fault{Call::kSyncData, EIO, 1, "Device I/O error", 11}));
+                      Fault{Call::kAppend, EIO, 9, "Disk full", 9, 0},
+                      Fault{Call::kFileStatus, EIO, 3, "Device I/O error", 5},
+                      Fault{Call::kSyncData, EIO, 1, "Device I/O error", 11},
+                      Fault{Call::kSyncData, ENOSPC, 1, "Disk full", 11}));
 
 TEST_F(RecordFaultTest, ReusedRecordGetsItsBlanksBackWhenTheWriteFails) {
   const std::string records = std::string(1373, 'a') + std::string(1373, ' ') + kRecords;
@@ -329,7 +332,7 @@ TEST_F(RecordFaultTest, ReusedRecordGetsItsBlanksBackWhenTheWriteFails) {
 
 TEST_F(RecordFaultTest, FileThatTheStoreCreatedIsRemovedWhenTheStoreFails) {
   std::filesystem::remove(directory.path() / "RECORDS.LDB");
-  calls.Fail(Call::kWriteAt, ENOSPC);
+  calls.Fail(Call::kAppend, ENOSPC);
   EXPECT_EQ(FailureOf([&] { Store(1); }).errorText, "Disk full");
   EXPECT_TRUE(directory.Contents().empty());
 }
@@ -356,11 +359,21 @@ TEST_F(RecordFaultTest, FileSystemWithoutLocksStillStores) {
   EXPECT_EQ(directory.Read("RECORDS.LDB").size(), 3u * 1373);
 }
 
-TEST_F(RecordFaultTest, CloseThatFailsIsReported) {
+// The record was flushed before the close: a close that fails after that is
+// no failure, and the record is there once (a store again would add a second).
+TEST_F(RecordFaultTest, CloseThatFailsAfterTheFlushIsNoFailure) {
   calls.Fail(Call::kClose, EIO);
-  const FileFailure failure = FailureOf([&] { Store(3); });
-  EXPECT_EQ(failure.errorText, "Device I/O error");
-  EXPECT_EQ(failure.offset, 0x000D);
+  Store(3);
+  EXPECT_EQ(directory.Read("RECORDS.LDB"),
+            kRecords + std::string(kNewRecord.begin(), kNewRecord.end()));
+}
+
+TEST_F(RecordFaultTest, ReusedRecordGetsItsBlanksBackWhenTheFlushFails) {
+  const std::string records = std::string(1373, 'a') + std::string(1373, ' ') + kRecords;
+  directory.Write("RECORDS.LDB", records);
+  calls.Fail(Call::kSyncData, EIO);
+  EXPECT_EQ(FailureOf([&] { Store(2); }).errorText, "Device I/O error");
+  EXPECT_EQ(directory.Read("RECORDS.LDB"), records);
 }
 
 TEST_F(RecordFaultTest, ReadsTheFileInLargeBlocks) {

@@ -33,6 +33,7 @@ enum class Call {
   kMakeDirectoryAt,
   kLockWhole,
   kRecordLock,
+  kLease,
   kListDirectory,
 };
 
@@ -140,6 +141,7 @@ class FaultyFileCalls final : public FileCalls {
   int RecordLock(int fd, int command, struct flock* lock) override {
     return Hit(Call::kRecordLock) ? -1 : real_.RecordLock(fd, command, lock);
   }
+  int Lease(int fd, int type) override { return Hit(Call::kLease) ? -1 : real_.Lease(fd, type); }
   int ListDirectory(int directory, std::vector<std::string>& names) override {
     return Hit(Call::kListDirectory) ? -1 : real_.ListDirectory(directory, names);
   }

@@ -130,6 +130,10 @@ int SystemFileCalls::RecordLock(int fd, int command, struct flock* lock) {
   return Retrying([&] { return ::fcntl(fd, command, lock); });
 }
 
+int SystemFileCalls::Lease(int fd, int type) {
+  return ::fcntl(fd, F_SETLEASE, type);
+}
+
 int SystemFileCalls::ListDirectory(int directory, std::vector<std::string>& names) {
   // fdopendir takes over the descriptor it is given: hand it a copy.
   const int copy = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -46,6 +46,9 @@ class FileCalls {
   virtual int LockWhole(int fd, int operation) = 0;
   // fcntl(2) with F_GETLK or F_SETLK.
   virtual int RecordLock(int fd, int command, struct flock* lock) = 0;
+  // fcntl(2) with F_SETLEASE: a write lease is granted only while no other
+  // descriptor of the file is open anywhere.
+  virtual int Lease(int fd, int type) = 0;
   // The names in a directory, "." and ".." left out; returns 0 or -1.
   virtual int ListDirectory(int directory, std::vector<std::string>& names) = 0;
 };
@@ -74,6 +77,7 @@ class SystemFileCalls final : public FileCalls {
   int MakeDirectoryAt(int directory, const char* name, mode_t mode) override;
   int LockWhole(int fd, int operation) override;
   int RecordLock(int fd, int command, struct flock* lock) override;
+  int Lease(int fd, int type) override;
   int ListDirectory(int directory, std::vector<std::string>& names) override;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_record_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 
@@ -40,9 +41,13 @@ void LinuxRecordFile::GiveBack() {
     UndoWrite(*undo);
   }
   undo_.clear();
+  // A file this store made goes again, unless another program has written
+  // to it meanwhile.
+  struct stat status {};
+  const bool empty = calls_.FileStatus(fd_, &status) == 0 && status.st_size == 0;
   calls_.Close(fd_);
   fd_ = -1;
-  if (access_.created) {
+  if (access_.created && empty) {
     calls_.UnlinkAt(directory_.get(), name_.c_str());
   }
 }
@@ -122,27 +127,54 @@ void LinuxRecordFile::Write(std::uint64_t offset, std::span<const std::uint8_t> 
   if (access_.writeRefusal) {
     ThrowFileFailure(*access_.writeRefusal, FileStep::kRecordWrite);
   }
-  Undo undo{offset, {}, length_};
-  if (offset < length_) {
-    undo.bytes.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), length_ - offset)));
-    undo.bytes.resize(
-        ReadDirect(offset, undo.bytes.data(), undo.bytes.size(), FileStep::kRecordWrite));
-  }
   windowFill_ = 0;
+  Undo undo{offset, {}, length_, 0};
+  // Bytes past the end the store saw may have been appended meanwhile by a
+  // program that takes no lock: the length again, just before the write.
+  bool append = false;
+  if (offset + bytes.size() > length_) {
+    undo.lengthBefore = Length();
+    // At the end, or past an end that moved: appended (O_APPEND), which the
+    // kernel places after every other write, one in progress included. A
+    // record the store puts over a short last record, or past it, goes
+    // where the store said while the file is as it saw it.
+    append = offset == undo.lengthBefore || undo.lengthBefore != length_;
+  }
+  if (!append && undo.offset < undo.lengthBefore) {
+    undo.bytes.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(bytes.size(), undo.lengthBefore - undo.offset)));
+    undo.bytes.resize(
+        ReadDirect(undo.offset, undo.bytes.data(), undo.bytes.size(), FileStep::kRecordWrite));
+  }
   {
     // Past a file size limit the write fails with EFBIG instead of ending the program.
     const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t put = calls_.WriteAt(fd_, bytes.data() + done, bytes.size() - done,
-                                         static_cast<off_t>(offset + done));
-      if (put <= 0) {
+    if (append) {
+      // Appended where the file ends at that instant, whoever else appends.
+      off_t landed = 0;
+      const ssize_t put = calls_.Append(fd_, bytes.data(), bytes.size(), &landed);
+      if (put > 0) {
+        undo.offset = static_cast<std::uint64_t>(landed);
+        undo.written = static_cast<std::size_t>(put);
+      }
+      if (put != static_cast<ssize_t>(bytes.size())) {
+        // A short append: the disc is full.
         const int error = put < 0 ? errno : ENOSPC;
         UndoWrite(undo);
         FailWithErrno(error, kWork, FilePhase::kWrite, FileStep::kRecordWrite);
       }
-      done += static_cast<std::size_t>(put);
+    } else {
+      while (undo.written < bytes.size()) {
+        const ssize_t put =
+            calls_.WriteAt(fd_, bytes.data() + undo.written, bytes.size() - undo.written,
+                           static_cast<off_t>(undo.offset + undo.written));
+        if (put <= 0) {
+          const int error = put < 0 ? errno : ENOSPC;
+          UndoWrite(undo);
+          FailWithErrno(error, kWork, FilePhase::kWrite, FileStep::kRecordWrite);
+        }
+        undo.written += static_cast<std::size_t>(put);
+      }
     }
   }
   if (calls_.SyncData(fd_) < 0) {
@@ -150,35 +182,67 @@ void LinuxRecordFile::Write(std::uint64_t offset, std::span<const std::uint8_t> 
     UndoWrite(undo);
     FailWithErrno(error, kWork, FilePhase::kFlush, FileStep::kRecordFlush);
   }
-  length_ = std::max<std::uint64_t>(length_, offset + bytes.size());
+  // A file the store made has its entry in the directory on the disc too.
+  if (access_.created && calls_.SyncAll(directory_.get()) < 0 && errno != EINVAL) {
+    const int error = errno;
+    UndoWrite(undo);
+    FailWithErrno(error, kWork, FilePhase::kFlush, FileStep::kRecordFlush);
+  }
+  length_ = std::max<std::uint64_t>(undo.lengthBefore, undo.offset + bytes.size());
   undo_.push_back(std::move(undo));
 }
 
 void LinuxRecordFile::UndoWrite(const Undo& undo) {
-  // Best effort: the bytes go back where they were, then the length.
+  // Best effort, and only over this store's own bytes: the bytes that stood
+  // where the record went are put back; what the record added to the file is
+  // cut off where the file still ends with it and no other program has the
+  // file open (it holds a write lease meanwhile, which another program's open
+  // waits for), else blanked, a free record, so that no record another
+  // program appends is lost.
+  const std::uint64_t added = std::max(undo.offset, undo.lengthBefore);
+  const std::uint64_t end = undo.offset + undo.written;
+  if (end > added) {
+    // Another program's open breaks the lease with SIGIO, which would end this one.
+    const SignalBlock holdOffLeaseBreak(SIGIO);
+    const bool alone = calls_.Lease(fd_, F_WRLCK) == 0;
+    struct stat status {};
+    if (alone && calls_.FileStatus(fd_, &status) == 0 &&
+        static_cast<std::uint64_t>(status.st_size) == end) {
+      calls_.Truncate(fd_, static_cast<off_t>(added));
+    } else {
+      const std::vector<std::uint8_t> blanks(static_cast<std::size_t>(end - added), ' ');
+      PutBack(added, blanks);
+    }
+    if (alone) {
+      calls_.Lease(fd_, F_UNLCK);
+    }
+  }
+  PutBack(undo.offset, undo.bytes);
+  calls_.SyncData(fd_);
+  length_ = undo.lengthBefore;
+  windowFill_ = 0;
+}
+
+void LinuxRecordFile::PutBack(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
-  while (done < undo.bytes.size()) {
-    const ssize_t put = calls_.WriteAt(fd_, undo.bytes.data() + done, undo.bytes.size() - done,
-                                       static_cast<off_t>(undo.offset + done));
+  while (done < bytes.size()) {
+    const ssize_t put = calls_.WriteAt(fd_, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(offset + done));
     if (put <= 0) {
       break;
     }
     done += static_cast<std::size_t>(put);
   }
-  calls_.Truncate(fd_, static_cast<off_t>(undo.length));
-  calls_.SyncData(fd_);
-  length_ = undo.length;
-  windowFill_ = 0;
 }
 
 void LinuxRecordFile::Close() {
   if (fd_ < 0) {
     return;
   }
+  // Every write was flushed before it was kept: a close that reports an
+  // error after that changes nothing on the disc, and the record is stored.
   undo_.clear();
-  if (calls_.Close(std::exchange(fd_, -1)) < 0) {
-    FailWithErrno(errno, kWork, FilePhase::kClose, FileStep::kRecordClose);
-  }
+  calls_.Close(std::exchange(fd_, -1));
 }
 
 }  // namespace lw::platform

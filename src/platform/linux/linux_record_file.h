@@ -4,7 +4,10 @@
 // window, not per record. Every write is flushed and can be undone: a write
 // that fails is undone at once, and the writes of a file that is given up
 // without Close() are undone when it is destroyed, a file the open created
-// removed.
+// removed. A write past the end the store saw goes where the file ends at
+// that instant, so that a record another program appended meanwhile (one
+// that takes no lock) is never overwritten, and an undo never cuts off
+// bytes that are not its own.
 
 #include <cstdint>
 #include <optional>
@@ -44,15 +47,17 @@ class LinuxRecordFile final : public RecordFile {
 
  private:
   struct Undo {
-    std::uint64_t offset = 0;
-    std::vector<std::uint8_t> bytes;  // what stood there before
-    std::uint64_t length = 0;         // the length before
+    std::uint64_t offset = 0;         // where the record went
+    std::vector<std::uint8_t> bytes;  // what stood there before, up to the old end
+    std::uint64_t lengthBefore = 0;   // the file's length just before the write
+    std::size_t written = 0;          // how much of the record was written
   };
   std::size_t ReadDirect(std::uint64_t offset,
                          std::uint8_t* into,
                          std::size_t count,
                          FileStep step);
   void UndoWrite(const Undo& undo);
+  void PutBack(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   void GiveBack();
 
   FileCalls& calls_;
