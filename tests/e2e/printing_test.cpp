@@ -320,7 +320,8 @@ TEST_F(CupsPrintingTest, APdfQueueAsTheDefaultGetsOnePageOfTheFormReadableAndAli
 TEST_F(CupsPrintingTest, ADriverlessPrinterTakesTheJob) {
   const std::string jobs = Setting("LEDGERWRIGHT_CUPS_DRIVERLESS_JOBS");
   if (jobs.empty()) {
-    GTEST_SKIP() << "no driverless printer beside the scheduler (ippeveprinter did not start)";
+    GTEST_SKIP() << "LEDGERWRIGHT_CUPS_DRIVERLESS_JOBS is not set: no driverless printer beside "
+                    "the scheduler";
   }
   PrintAndReadBack(Through(server_, {"--printer", "Driverless"}), jobs);
 }
