@@ -19,11 +19,11 @@ EntryPosition Program::EnterCharges(EntryField start) {
     if (step == EntryField::Comments) {
       Edit(order_.comments, kCommentsField.numericOnly, kCommentsField.upperCase, kChargeExitColour,
            kCommentsField.row, kCommentsField.column);
-      if (exitKey_ == 27) {
+      if (exitKey_ == exit_keys::kEsc) {
         currentItem_ = kLineItemCount;
         return {EntryField::UnitPrice};
       }
-      if (exitKey_ == 13) {
+      if (exitKey_ == exit_keys::kEnter) {
         step = EntryField::Shipping;
       }
       prepare = true;
@@ -43,7 +43,7 @@ EntryPosition Program::EnterCharges(EntryField start) {
          field.column);
     prepare = true;
     const AmountReading typed = ReadAmount(numberText);
-    if (exitKey_ == 27) {
+    if (exitKey_ == exit_keys::kEsc) {
       // Only a positive percentage typed before Esc is kept; a typed charge is dropped.
       if (isTax && typed.reading == FieldReading::Value && typed.positive) {
         order_.taxPercent = typed.value;
@@ -52,7 +52,7 @@ EntryPosition Program::EnterCharges(EntryField start) {
                         : (isTax ? EntryField::OtherCharges : EntryField::Shipping);
       continue;
     }
-    if (exitKey_ != 13 || typed.reading == FieldReading::Refused) {
+    if (exitKey_ != exit_keys::kEnter || typed.reading == FieldReading::Refused) {
       prepare = false;
       continue;
     }

@@ -20,21 +20,21 @@ EntryPosition Program::RunCommandPrompt() {
     for (bool redraw = false; !redraw;) {
       Edit(commandText, 0, 1, fields::kItemExitColour, layout::kPromptRow, layout::kPromptColumn);
       switch (exitKey_) {
-        case 27:
+        case exit_keys::kEsc:
           ShowEntryHints();
           return {EntryField::TaxPercent};
-        case -59:
+        case exit_keys::kF1:
           ShowEntryHints();
           return {EntryField::Header, 0};
-        case -60:
+        case exit_keys::kF2:
           ShowEntryHints();
           currentItem_ = 1;
           return {EntryField::CatNo};
-        case -62:
+        case exit_keys::kF4:
           SaveOrder();
           redraw = true;
           break;
-        case 13:
+        case exit_keys::kEnter:
           if (commandText == "P") {
             screen_.ClearWindow(24, 1, 25, 80, 0);
             printNotice = PrintOrder();

@@ -23,13 +23,13 @@ EntryPosition Program::EnterHeader(int headerIndex) {
     const fields::HeaderField& field = fields::kHeaderFields[headerIndex];
     Edit(order_.*field.text, field.numericOnly, field.upperCase, fields::kHeaderExitColour,
          field.row, field.column);
-    if (exitKey_ == 13) {
+    if (exitKey_ == exit_keys::kEnter) {
       if (headerIndex == fields::kHeaderFieldCount - 1) {
         currentItem_ = 1;
         return {EntryField::CatNo};
       }
       ++headerIndex;
-    } else if (exitKey_ == 27 && headerIndex > 0) {
+    } else if (exitKey_ == exit_keys::kEsc && headerIndex > 0) {
       --headerIndex;
     }
   }

@@ -32,13 +32,13 @@ EntryPosition Program::EnterLineItems(EntryField start) {
       case EntryField::CatNo:
         Edit(item.catNo, kCatNoColumn.numericOnly, kCatNoColumn.upperCase, kItemExitColour, row,
              kCatNoColumn.column);
-        if (exitKey_ == 27) {
+        if (exitKey_ == exit_keys::kEsc) {
           if (currentItem_ == 1) {
             return {EntryField::Header, kHeaderFieldCount - 1};
           }
           --currentItem_;
           step = EntryField::UnitPrice;
-        } else if (exitKey_ == 13) {
+        } else if (exitKey_ == exit_keys::kEnter) {
           step = EntryField::Quantity;
         }
         prepare = true;
@@ -51,12 +51,12 @@ EntryPosition Program::EnterLineItems(EntryField start) {
         Edit(numberText, kQuantityColumn.numericOnly, kQuantityColumn.upperCase, kItemExitColour,
              row, kQuantityColumn.column);
         prepare = true;
-        if (exitKey_ == 27) {
+        if (exitKey_ == exit_keys::kEsc) {
           step = EntryField::CatNo;
           break;
         }
         const QuantityReading typed = ReadQuantity(numberText);
-        if (exitKey_ != 13 || typed.reading == FieldReading::Refused) {
+        if (exitKey_ != exit_keys::kEnter || typed.reading == FieldReading::Refused) {
           prepare = false;
           break;
         }
@@ -86,9 +86,9 @@ EntryPosition Program::EnterLineItems(EntryField start) {
       case EntryField::Description:
         Edit(item.description, kDescriptionColumn.numericOnly, kDescriptionColumn.upperCase,
              kItemExitColour, row, kDescriptionColumn.column);
-        if (exitKey_ == 27) {
+        if (exitKey_ == exit_keys::kEsc) {
           step = EntryField::Quantity;
-        } else if (exitKey_ == 13) {
+        } else if (exitKey_ == exit_keys::kEnter) {
           step = EntryField::UnitPrice;
         }
         prepare = true;
@@ -102,7 +102,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
              row, kUnitPriceColumn.column);
         prepare = true;
         const AmountReading typed = ReadAmount(numberText);
-        if (exitKey_ == 27) {
+        if (exitKey_ == exit_keys::kEsc) {
           // A positive price typed before Esc is kept; the extension is not touched.
           if (typed.reading == FieldReading::Value && typed.positive) {
             item.unitPrice = typed.value;
@@ -110,7 +110,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
           step = EntryField::Description;
           break;
         }
-        if (exitKey_ != 13 || typed.reading == FieldReading::Refused) {
+        if (exitKey_ != exit_keys::kEnter || typed.reading == FieldReading::Refused) {
           prepare = false;
           break;
         }

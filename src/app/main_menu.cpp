@@ -41,7 +41,7 @@ EntryPosition Program::ShowMainMenu() {
     PrintAt(17, 39, kChoiceMarks, kChoiceMarksColour);
     // Unlike the form's fields, the choice edits in light cyan on black.
     Edit(choice, 1, 0, 27, 17, 40, 11);
-    if (exitKey_ != 13) {
+    if (exitKey_ != exit_keys::kEnter) {
       continue;
     }
     if (choice == "3") {

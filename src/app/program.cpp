@@ -69,7 +69,7 @@ void Program::ReportFileFailure(ProgramResult& result, const std::string& messag
   screen::WriteTeletype(screen_, "\r\nHit any key to return to system");
   // Show the cursor after the prompt while the program waits: an underline,
   // on a monochrome adapter's 14 scan lines or a colour adapter's 8.
-  const bool monochrome = screen_.AdapterCode() == 1 || screen_.AdapterCode() == 2;
+  const bool monochrome = screen_.IsMonochrome();
   pc_.video.SetCursorShape(monochrome ? 12 : 6, monochrome ? 13 : 7);
   try {
     pc_.keyboard.ReadKey();

@@ -10,11 +10,15 @@
 #include "app/next_key_watch.h"
 #include "app/purchase_order.h"
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "screen/field_editor.h"
 #include "screen/picture_mask.h"
 #include "screen/text_screen.h"
 
 namespace lw::app {
+
+// The exit keys the entry sequence acts on: Enter, Esc, F1, F2 and F4.
+namespace exit_keys = platform::exit_keys;
 
 struct SavedOrder;
 

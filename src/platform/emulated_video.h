@@ -43,7 +43,6 @@ class EmulatedVideo final : public VideoHardware {
   bool CursorHidden() const { return (cursorStart_ & 0x20) != 0; }
   std::uint8_t CursorStartLine() const { return cursorStart_; }
   std::uint8_t CursorEndLine() const { return cursorEnd_; }
-  const AdapterFacts& Facts() const { return facts_; }
   // Counts writes and cursor changes, so a renderer can skip an unchanged screen.
   std::uint64_t ChangeCount() const { return changes_; }
   // Whether a cell of visible row `row` (from 1) was written since the

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/pc_keys.h"
+
 namespace lw::screen {
 namespace {
+
+namespace keys = platform::keys;
 
 std::uint8_t LowByte(std::int16_t value) {
   return static_cast<std::uint8_t>(value & 0xFF);
@@ -27,25 +31,11 @@ bool IsNumericCharacter(std::uint8_t character) {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kHiddenCursor = 0x20;
 
-namespace scan {
-constexpr std::uint8_t kAltR = 19;
-constexpr std::uint8_t kAltC = 46;
-constexpr std::uint8_t kHome = 71;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kEnd = 79;
-constexpr std::uint8_t kIns = 82;
-constexpr std::uint8_t kDel = 83;
-}  // namespace scan
-
-constexpr std::uint8_t kBackspaceCode = 8;
-
 // Overtype is an underline, insert a full block; monochrome adapters have 14 scan lines.
 struct CursorShape {
   std::uint8_t start, end;
 };
-CursorShape ShapeFor(std::uint8_t adapterCode, bool insertMode) {
-  const bool monochrome = adapterCode == 1 || adapterCode == 2;
+CursorShape ShapeFor(bool monochrome, bool insertMode) {
   const std::uint8_t bottom = monochrome ? 13 : 7;
   return insertMode ? CursorShape{0, bottom}
                     : CursorShape{static_cast<std::uint8_t>(bottom - 1), bottom};
@@ -72,7 +62,6 @@ bool FieldEditor::BeginNewEdit(const std::string& text,
                                std::int16_t editColour,
                                std::int16_t row,
                                std::int16_t column) {
-  screen_.DetectVideoIfNeeded();
   platform::VideoHardware& video = screen_.Video();
   const platform::VideoMode mode = video.GetVideoMode();
   const std::uint16_t pageSize = video.ReadBiosWord(platform::kBiosPageSize);
@@ -102,7 +91,7 @@ bool FieldEditor::BeginNewEdit(const std::string& text,
 }
 
 void FieldEditor::SetModeCursorShape() {
-  const CursorShape shape = ShapeFor(screen_.AdapterCode(), state_.insertMode);
+  const CursorShape shape = ShapeFor(screen_.IsMonochrome(), state_.insertMode);
   screen_.Video().SetCursorShape(shape.start, shape.end);
 }
 
@@ -167,50 +156,50 @@ std::int16_t FieldEditor::RunKeyLoop(const std::string& passedText, std::int16_t
     video.SetCursorPosition(state_.page, {static_cast<std::uint8_t>(state_.row - 1),
                                           static_cast<std::uint8_t>(state_.cursorColumn - 1)});
     const platform::KeyPress key = keyboard_.ReadKey();
-    if (key.charCode == kBackspaceCode) {
+    if (key.charCode == keys::kBackspace.charCode) {
       if (state_.cursorColumn > state_.firstColumn) {
         --state_.cursorColumn;
         DeleteAtCursor();
       }
     } else if (key.charCode >= 1 && key.charCode <= 31) {
-      return key.charCode;
+      return platform::ExitKeyOf(key);
     } else if (key.charCode != 0) {
       TypeCharacter(key.charCode, numericOnly);
     } else {
       switch (key.scanCode) {
-        case scan::kLeft:
+        case keys::kLeft.scanCode:
           if (state_.cursorColumn == state_.firstColumn) {
-            return -scan::kLeft;
+            return platform::exit_keys::kLeft;
           }
           --state_.cursorColumn;
           break;
-        case scan::kRight:
+        case keys::kRight.scanCode:
           if (state_.cursorColumn == state_.lastColumn) {
-            return -scan::kRight;
+            return platform::exit_keys::kRight;
           }
           ++state_.cursorColumn;
           break;
-        case scan::kDel:
+        case keys::kDel.scanCode:
           DeleteAtCursor();
           break;
-        case scan::kHome:
+        case keys::kHome.scanCode:
           state_.cursorColumn = state_.firstColumn;
           break;
-        case scan::kEnd:
+        case keys::kEnd.scanCode:
           MoveCursorToEnd();
           break;
-        case scan::kAltC:
+        case keys::kAltC.scanCode:
           ClearField();
           break;
-        case scan::kAltR:
+        case keys::kAltR.scanCode:
           RestoreField(passedText);
           break;
-        case scan::kIns:
+        case keys::kIns.scanCode:
           state_.insertMode = !state_.insertMode;
           SetModeCursorShape();
           break;
         default:
-          return static_cast<std::int16_t>(-key.scanCode);
+          return platform::ExitKeyOf(key);
       }
     }
   }
@@ -242,7 +231,7 @@ void FieldEditor::FinishEdit(std::string& text,
     screen_.WriteByte(CellOffset(column) + 1, attr);
   }
 
-  const CursorShape shape = ShapeFor(screen_.AdapterCode(), state_.insertMode);
+  const CursorShape shape = ShapeFor(screen_.IsMonochrome(), state_.insertMode);
   screen_.Video().SetCursorShape(kHiddenCursor, shape.end);
 }
 

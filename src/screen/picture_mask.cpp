@@ -305,7 +305,6 @@ std::string PrintedText(std::string_view mask, float value) {
 
 // Writes `text` from (row, column) in the screen's text colour and ends the line.
 void WritePrinted(TextScreen& screen, std::string_view text, int row, int column) {
-  screen.DetectVideoIfNeeded();
   const Attr colour = screen.TextColour();
   int lastRow = row;
   // Cell by cell rather than through PrintColored: the text colour is written

@@ -15,7 +15,6 @@ void ScrollUp(TextScreen& screen) {
 }  // namespace
 
 void WriteTeletype(TextScreen& screen, std::string_view text) {
-  screen.DetectVideoIfNeeded();
   int row = screen.CursorRow();
   int column = screen.CursorColumn();
   auto newLine = [&] {

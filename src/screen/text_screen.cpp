@@ -13,55 +13,56 @@ constexpr int kHerculesPolls = 32768;
 }  // namespace
 
 void TextScreen::DetectVideo() {
-  if (adapterCode_ != 0) {
+  if (Detected()) {
     return;
   }
   videoSegment_ = kColourSegment;
   const std::uint8_t crtc = video_.ReadBiosByte(platform::kBiosCrtcBase);
-  std::uint8_t code = 0;
+  std::uint8_t code = adapter::kNotDetected;
   if (crtc == 0xB4) {
     videoSegment_ = kMonochromeSegment;
     const std::uint8_t first = video_.ReadPort(platform::kMonochromeStatusPort) & 0x80;
     for (int i = 0; i < kHerculesPolls; ++i) {
       if ((video_.ReadPort(platform::kMonochromeStatusPort) & 0x80) != first) {
-        code = 2;
+        code = adapter::kHercules;
         break;
       }
     }
   }
-  if (code == 0) {
+  if (code == adapter::kNotDetected) {
     const platform::DisplayCombination combination = video_.ReadDisplayCombination();
     if (combination.al == 0x1A && combination.activeDisplayCode == 7) {
-      code = 6;
+      code = adapter::kVgaMonochrome;
     } else if (combination.al == 0x1A && combination.activeDisplayCode == 8) {
-      code = 7;
+      code = adapter::kVgaColour;
     }
   }
-  bool checkRest = code == 0;
+  bool checkRest = code == adapter::kNotDetected;
   if (checkRest) {
     const platform::EgaInformation ega = video_.ReadEgaInformation();
     if (ega.bl != 0x10) {
       const bool bothSwitches = (ega.cl & 0x06) == 0x06;
       if (!bothSwitches) {
-        code = ega.bh == 0 ? 5 : 4;
+        code = ega.bh == 0 ? adapter::kEgaColour : adapter::kEgaMonochrome;
         checkRest = false;
       } else if (ega.bh == 0) {
-        code = 10;
+        code = adapter::kEgaBothSwitches;
         checkRest = false;
       }
     }
   }
   if (checkRest) {
     if (crtc == 0xB4) {
-      code = 1;
+      code = adapter::kMonochrome;
     } else {
       const platform::DisplayCombination combination = video_.ReadDisplayCombination();
       if (combination.al == 0) {
-        code = 3;
+        code = adapter::kCga;
         retracePort_ = platform::kColourStatusPort;
       } else {
         retracePort_ = 0;
-        code = combination.activeDisplayCode == 0x0B ? 8 : 9;
+        code =
+            combination.activeDisplayCode == 0x0B ? adapter::kMcgaMonochrome : adapter::kMcgaColour;
       }
     }
   }
@@ -91,14 +92,17 @@ auto TextScreen::AccessCell(Access access) {
 }
 
 std::uint8_t TextScreen::ReadByte(std::uint32_t offset) {
+  DetectVideoIfNeeded();
   return AccessCell([&] { return video_.ReadVideoByte(videoSegment_, offset); });
 }
 
 void TextScreen::WriteByte(std::uint32_t offset, std::uint8_t value) {
+  DetectVideoIfNeeded();
   AccessCell([&] { video_.WriteVideoByte(videoSegment_, offset, value); });
 }
 
 TextScreen::Cell TextScreen::ReadCell(std::uint32_t offset) {
+  DetectVideoIfNeeded();
   return AccessCell([&] {
     return Cell{video_.ReadVideoByte(videoSegment_, offset),
                 video_.ReadVideoByte(videoSegment_, offset + 1)};
@@ -106,6 +110,7 @@ TextScreen::Cell TextScreen::ReadCell(std::uint32_t offset) {
 }
 
 void TextScreen::WriteCell(std::uint32_t offset, std::uint8_t character, Attr attr) {
+  DetectVideoIfNeeded();
   AccessCell([&] {
     video_.WriteVideoByte(videoSegment_, offset, character);
     video_.WriteVideoByte(videoSegment_, offset + 1, attr);
@@ -113,6 +118,7 @@ void TextScreen::WriteCell(std::uint32_t offset, std::uint8_t character, Attr at
 }
 
 void TextScreen::MoveCell(std::uint32_t from, std::uint32_t to) {
+  DetectVideoIfNeeded();
   AccessCell([&] {
     const std::uint8_t character = video_.ReadVideoByte(videoSegment_, from);
     const std::uint8_t attr = video_.ReadVideoByte(videoSegment_, from + 1);
@@ -127,17 +133,14 @@ std::uint32_t TextScreen::CellOffset(int row, int column) {
 }
 
 std::uint8_t TextScreen::CharAt(int row, int column) {
-  DetectVideoIfNeeded();
   return ReadByte(CellOffset(row, column));
 }
 
 Attr TextScreen::AttrAt(int row, int column) {
-  DetectVideoIfNeeded();
   return ReadByte(CellOffset(row, column) + 1);
 }
 
 void TextScreen::PrintColored(std::string_view text, std::int16_t colour) {
-  DetectVideoIfNeeded();
   const platform::VideoMode mode = video_.GetVideoMode();
   const platform::CursorPosition cursor = video_.GetCursorPosition(mode.activePage);
   if (text.empty()) {
@@ -163,9 +166,9 @@ void TextScreen::WalkWindow(Walk walk,
                             std::int16_t col2,
                             std::int16_t colour,
                             std::uint8_t character) {
-  DetectVideoIfNeeded();
   const int columns = video_.GetVideoMode().columns;
-  // 8-bit counts, as the loop counters of the original routines hold them.
+  // The counts of rows and columns are 8-bit: a rectangle given upside down
+  // (row2 before row1) wraps round to a long walk rather than none.
   const std::uint8_t rows = static_cast<std::uint8_t>(LowByte(row2) - LowByte(row1) + 1);
   const std::uint8_t width = static_cast<std::uint8_t>(LowByte(col2) - LowByte(col1) + 1);
   const std::uint8_t attr = LowByte(colour);

@@ -20,6 +20,21 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 
+// The kinds of adapter the video detection tells apart, as it numbers them.
+namespace adapter {
+inline constexpr std::uint8_t kNotDetected = 0;
+inline constexpr std::uint8_t kMonochrome = 1;  // the monochrome display adapter
+inline constexpr std::uint8_t kHercules = 2;
+inline constexpr std::uint8_t kCga = 3;
+inline constexpr std::uint8_t kEgaMonochrome = 4;
+inline constexpr std::uint8_t kEgaColour = 5;
+inline constexpr std::uint8_t kVgaMonochrome = 6;
+inline constexpr std::uint8_t kVgaColour = 7;
+inline constexpr std::uint8_t kMcgaMonochrome = 8;
+inline constexpr std::uint8_t kMcgaColour = 9;  // any other display the combination service names
+inline constexpr std::uint8_t kEgaBothSwitches = 10;  // colour mode, switch bits 1 and 2 both set
+}  // namespace adapter
+
 class TextScreen {
  public:
   explicit TextScreen(platform::VideoHardware& video) : video_(video) {}
@@ -28,16 +43,28 @@ class TextScreen {
 
   platform::VideoHardware& Video() { return video_; }
 
-  // Identifies the adapter once and keeps the result for the life of the program.
+  // Identifies the adapter once and keeps the result for the life of the
+  // program. Every cell access and every question about the adapter runs it
+  // first when it has not run yet, so no caller has to.
   void DetectVideo();
-  // The routines that need the adapter call this: detection runs while VideoSegment is 0.
-  void DetectVideoIfNeeded() {
-    if (videoSegment_ == 0)
-      DetectVideo();
+  bool Detected() const { return adapterCode_ != adapter::kNotDetected; }
+  std::uint16_t VideoSegment() {
+    DetectVideoIfNeeded();
+    return videoSegment_;
   }
-  std::uint16_t VideoSegment() const { return videoSegment_; }
-  std::uint16_t RetracePort() const { return retracePort_; }
-  std::uint8_t AdapterCode() const { return adapterCode_; }
+  std::uint16_t RetracePort() {
+    DetectVideoIfNeeded();
+    return retracePort_;
+  }
+  std::uint8_t AdapterCode() {
+    DetectVideoIfNeeded();
+    return adapterCode_;
+  }
+  // A monochrome display adapter or a Hercules card: a cursor of 14 scan lines.
+  bool IsMonochrome() {
+    const std::uint8_t code = AdapterCode();
+    return code == adapter::kMonochrome || code == adapter::kHercules;
+  }
 
   void PrintColored(std::string_view text, std::int16_t colour);
   void ClearWindow(std::int16_t row1,
@@ -101,6 +128,11 @@ class TextScreen {
                   std::int16_t col2,
                   std::int16_t colour,
                   std::uint8_t character);
+  // Detection runs while VideoSegment is 0.
+  void DetectVideoIfNeeded() {
+    if (videoSegment_ == 0)
+      DetectVideo();
+  }
   void WaitForRetrace(std::uint16_t port);
   // Runs `access` on one cell: straight away, or on a CGA inside a retrace
   // with interrupts held off.

@@ -9,23 +9,20 @@ bool IsReady(std::uint8_t status) {
          (platform::kPrinterNotBusy | platform::kPrinterSelected);
 }
 
-// Adapters before the EGA always show 25 rows.
-constexpr std::uint8_t kFirstAdapterWithRowCount = 4;
-
 }  // namespace
 
 void PrintScreen(screen::TextScreen& screen,
                  platform::PrinterPort& printer,
                  std::int16_t& printerNumber,
                  const std::int16_t& displayPage) {
-  screen.DetectVideoIfNeeded();
   platform::VideoHardware& video = screen.Video();
   const platform::VideoMode mode = video.GetVideoMode();
   const std::uint32_t page =
       displayPage == -1 ? mode.activePage : static_cast<std::uint32_t>(displayPage & 0xFF);
   // The page size is taken in whole paragraphs of 16 bytes.
   const std::uint32_t paragraphs = video.ReadBiosWord(platform::kBiosPageSize) / 16u;
-  const int rows = screen.AdapterCode() < kFirstAdapterWithRowCount
+  // Adapters before the EGA always show 25 rows.
+  const int rows = screen.AdapterCode() < screen::adapter::kEgaMonochrome
                        ? screen::kScreenRows
                        : video.ReadBiosByte(platform::kBiosRowsMinusOne) + 1;
   const int columns = mode.columns;

@@ -8,7 +8,6 @@ void ReadScreenText(screen::TextScreen& screen,
                     const std::int16_t& row,
                     const std::int16_t& column,
                     std::string& text) {
-  screen.DetectVideoIfNeeded();
   const int columns = screen.Video().GetVideoMode().columns;
   const int firstRow = row & 0xFF;
   // Page 0, even when another page is shown.

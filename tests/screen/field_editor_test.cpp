@@ -544,11 +544,26 @@ TEST_P(CursorShapeTest, UnderlineForOvertypeBlockForInsert) {
   EXPECT_EQ(pc.video.CursorStartLine(), 0x20);
 }
 
+platform::AdapterFacts Hercules() {
+  platform::AdapterFacts facts = platform::AdapterFacts::MonochromeAdapter();
+  facts.herculesStatusToggles = true;
+  return facts;
+}
+
+// An EGA on a monochrome display has the colour adapters' 8 scan lines.
+platform::AdapterFacts EgaOnMonochromeDisplay() {
+  platform::AdapterFacts facts = platform::AdapterFacts::MonochromeAdapter();
+  facts.egaInformation = {1, 0, 0};
+  return facts;
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters,
                          CursorShapeTest,
                          ::testing::Values(ShapeCase{platform::AdapterFacts::ColourVga(), 7},
                                            ShapeCase{platform::AdapterFacts::MonochromeAdapter(),
-                                                     13}));
+                                                     13},
+                                           ShapeCase{Hercules(), 13},
+                                           ShapeCase{EgaOnMonochromeDisplay(), 7}));
 
 platform::AdapterFacts Cga() {
   platform::AdapterFacts facts;

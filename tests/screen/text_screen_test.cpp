@@ -185,7 +185,7 @@ TEST(DetectVideo, EveryAdapterCodeIsReachable) {
   for (const DetectionCase& c : cases) {
     platform::EmulatedVideo video(c.facts);
     TextScreen screen(video);
-    EXPECT_EQ(screen.AdapterCode(), 0);
+    EXPECT_FALSE(screen.Detected());
     screen.DetectVideo();
     EXPECT_EQ(screen.AdapterCode(), c.adapterCode) << c.name;
     EXPECT_EQ(screen.VideoSegment(), c.segment) << c.name;
@@ -197,7 +197,9 @@ TEST(DetectVideo, RunsOnceAndBeforeTheFirstOutput) {
   platform::EmulatedVideo video;
   TextScreen screen(video);
   screen.PlaceCursor(1, 1);
+  EXPECT_FALSE(screen.Detected());
   screen.PrintColored("x", 7);
+  EXPECT_TRUE(screen.Detected());
   EXPECT_EQ(screen.AdapterCode(), 7);
   EXPECT_EQ(screen.VideoSegment(), 0xB800);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/emulated_video.h"
 #include "platform/pc.h"
+#include "platform/pc_keys.h"  // the tests name their keys from here
 
 namespace lw::platform {
 
@@ -87,34 +88,5 @@ class HeadlessPc {
   NoFiles noFiles_;
   Pc pc_;
 };
-
-// Key codes as the BIOS keyboard service reports them.
-namespace keys {
-inline constexpr KeyPress kEnter{13, 0x1C};
-inline constexpr KeyPress kEsc{27, 0x01};
-inline constexpr KeyPress kTab{9, 0x0F};
-inline constexpr KeyPress kBackspace{8, 0x0E};
-inline constexpr KeyPress kShiftTab{0, 15};
-inline constexpr KeyPress kF1{0, 59};
-inline constexpr KeyPress kF2{0, 60};
-inline constexpr KeyPress kF3{0, 61};
-inline constexpr KeyPress kF4{0, 62};
-inline constexpr KeyPress kHome{0, 71};
-inline constexpr KeyPress kUp{0, 72};
-inline constexpr KeyPress kPgUp{0, 73};
-inline constexpr KeyPress kLeft{0, 75};
-inline constexpr KeyPress kRight{0, 77};
-inline constexpr KeyPress kEnd{0, 79};
-inline constexpr KeyPress kDown{0, 80};
-inline constexpr KeyPress kPgDn{0, 81};
-inline constexpr KeyPress kIns{0, 82};
-inline constexpr KeyPress kDel{0, 83};
-inline constexpr KeyPress kAltC{0, 46};
-inline constexpr KeyPress kAltR{0, 19};
-inline constexpr KeyPress kCtrlBreak{0, 0};
-inline constexpr KeyPress Ctrl(char letter) {
-  return {static_cast<std::uint8_t>(letter & 0x1F), 0};
-}
-}  // namespace keys
 
 }  // namespace lw::platform
