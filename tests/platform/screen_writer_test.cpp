@@ -58,6 +58,8 @@ TerminalStrings XtermStrings() {
 
 constexpr std::string_view kHide = "\x1b[?25l";
 constexpr std::string_view kShow = "\x1b[?12l\x1b[?25h";
+// Once the normal cursor is set, showing it again after hiding it.
+constexpr std::string_view kReshow = "\x1b[?25h";
 constexpr std::string_view kBlankColours = "\x1b(B\x1b[m\x1b[37m\x1b[40m";
 
 using Cells = std::array<std::uint8_t, 80 * 25 * 2>;
@@ -132,7 +134,7 @@ struct FrameCase {
 
 TEST(ScreenWriterTest, SendsOnlyWhatChanged) {
   const std::string hide(kHide);
-  const std::string show(kShow);
+  const std::string show(kReshow);
   const FrameCase cases[] = {
       {"an unchanged row", {}, kDayField, 1u << 3, ""},
       {"nothing, the cursor moved", {}, {{0, 7}, CursorLook::kUnderline}, 0, "\x1b[2C"},
@@ -175,7 +177,7 @@ TEST(ScreenWriterTest, RowsNotTouchedAreNotLookedAt) {
   screen.Writer().WriteFrame(cells, 0, kDayField, out);
   EXPECT_EQ(out, "");
   screen.Writer().WriteFrame(cells, 1u << 10, kDayField, out);
-  EXPECT_EQ(out, std::string(kHide) + "\x1b[11;4HW\x1b[1;6H" + std::string(kShow));
+  EXPECT_EQ(out, std::string(kHide) + "\x1b[11;4HW\x1b[1;6H" + std::string(kReshow));
 }
 
 TEST(ScreenWriterTest, NothingIsResetAfterAFrame) {
@@ -185,7 +187,7 @@ TEST(ScreenWriterTest, NothingIsResetAfterAFrame) {
   EXPECT_EQ(first.find("\x1b[m"), std::string::npos) << first;
   // The colours stay set: the next cell in them needs none.
   const std::string second = screen.Frame({{6, 0, 'B', 0x1E}}, kDayField);
-  EXPECT_EQ(second, std::string(kHide) + "\x1b[6B\rB\x1b[1;6H" + std::string(kShow));
+  EXPECT_EQ(second, std::string(kHide) + "\x1b[6B\rB\x1b[1;6H" + std::string(kReshow));
 }
 
 TEST(ScreenWriterTest, TheCursorMovesTheCheapestWay) {
@@ -270,13 +272,13 @@ TEST(ScreenWriterTest, TheBottomRightCellNeverScrollsTheScreen) {
   Screen withMargins(early);
   withMargins.Frame({}, kDayField);
   EXPECT_EQ(withMargins.Frame({{24, 79, 'Z', 0x07}}, kDayField),
-            std::string(kHide) + "\x1b[25;80H\x1b[?7lZ\x1b[?7h\x1b[1;6H" + std::string(kShow));
+            std::string(kHide) + "\x1b[25;80H\x1b[?7lZ\x1b[?7h\x1b[1;6H" + std::string(kReshow));
 
   early.rmam.clear();
   Screen without(early);
   without.Frame({}, kDayField);
   EXPECT_EQ(without.Frame({{24, 79, 'Z', 0x07}, {24, 78, 'Y', 0x07}}, kDayField),
-            std::string(kHide) + "\x1b[25;79HY\x1b[1;6H" + std::string(kShow));
+            std::string(kHide) + "\x1b[25;79HY\x1b[1;6H" + std::string(kReshow));
 }
 
 TEST(ScreenWriterTest, WithoutBackgroundColourEraseEveryCellIsDrawn) {

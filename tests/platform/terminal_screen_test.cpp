@@ -399,3 +399,48 @@ INSTANTIATE_TEST_SUITE_P(Endings,
 
 }  // namespace
 }  // namespace lw::platform
+
+namespace lw::platform {
+namespace {
+
+// A stop asked for (SIGTSTP, as `kill -TSTP` sends it) gives the terminal
+// back before the program stops; the continue takes it again and draws the
+// whole screen anew.
+TEST(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
+  testing::PseudoTerminal pty;
+  const termios before = pty.Modes();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);
+    EmulatedVideo video;
+    CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+    Put(video, 2, 2, 'X', 0x07);
+    terminal.Show(video);
+    ::raise(SIGTSTP);
+    // Continued: the wait for input ends at once, and takes the terminal again.
+    terminal.Read(CursesTerminal::Clock::now() + std::chrono::seconds(2));
+    terminal.Show(video);
+    terminal.Restore();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[?1049l"));
+  const std::size_t stopped = pty.Output().size();
+  ::kill(child, SIGCONT);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(pty.WaitForOutput("X", stopped));
+  const std::string output = pty.Output();
+  const std::size_t retaken = output.find("\x1b[?1049h", stopped);
+  ASSERT_NE(retaken, std::string::npos);
+  EXPECT_LT(retaken, output.find("\x1b[H\x1b[2J", stopped));
+  EXPECT_LT(output.find("\x1b[H\x1b[2J", stopped), output.find('X', stopped));
+}
+
+}  // namespace
+}  // namespace lw::platform

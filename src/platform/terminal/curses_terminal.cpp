@@ -22,10 +22,11 @@
 namespace lw::platform {
 namespace {
 
-// How often a wait for input looks at the terminal's size: a change whose
-// signal lands just before the wait blocks would otherwise be seen only with
-// the next key. Input ends the wait at once, whatever the period.
-constexpr int kSizeCheckMs = 200;
+// How often a wait for input looks at the terminal's size, in tenths of a
+// second (the read's VTIME): a change whose signal lands just before the
+// wait blocks would otherwise be seen only with the next key. Input ends the
+// wait at once, whatever the period.
+constexpr cc_t kSizeCheckTenths = 2;
 // How long the start waits for a terminal to follow the request for a
 // larger window.
 constexpr int kSizeAnswerMs = 100;
@@ -69,14 +70,15 @@ bool LocaleIsUtf8() {
 }
 
 // The program's modes: every byte as it comes (Enter as 13, Ctrl-C, Ctrl-Z,
-// Ctrl-S and Ctrl-Q as keys), nothing echoed, output as written.
+// Ctrl-S and Ctrl-Q as keys), nothing echoed, output as written; a read
+// waits for one byte at most the size-check period.
 termios ProgramModes(termios modes) {
   modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF);
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = kSizeCheckTenths;
   return modes;
 }
 
@@ -260,6 +262,7 @@ std::string CursesTerminal::Read(std::optional<Clock::time_point> deadline) {
   if (restored_) {
     throw InputExhausted{};  // the terminal is no longer ours to read
   }
+  char bytes[kReadSize];
   for (;;) {
     if (guard_.TakeContinued()) {
       Resume();
@@ -268,36 +271,41 @@ std::string CursesTerminal::Read(std::optional<Clock::time_point> deadline) {
     if (guard_.TakeResized() && FollowSizeChange()) {
       return {};
     }
-    int wait = kSizeCheckMs;
     if (deadline) {
+      // Bytes are held: wait for more only until they are to be decided.
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-      wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, wait));
-    }
-    pollfd input{inputFd_, POLLIN, 0};
-    const int ready = ::poll(&input, 1, wait);
-    if (ready < 0 && errno != EINTR) {
-      throw InputExhausted{};
-    }
-    if (ready > 0) {
-      if ((input.revents & POLLIN) != 0) {
-        char bytes[kReadSize];
-        const ssize_t got = ::read(inputFd_, bytes, sizeof bytes);
-        if (got > 0) {
-          return std::string(bytes, static_cast<std::size_t>(got));
-        }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-          continue;
-        }
+      pollfd input{inputFd_, POLLIN, 0};
+      const int ready =
+          ::poll(&input, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (ready < 0 && errno == EINTR) {
+        continue;
       }
+      if (ready == 0) {
+        return {};
+      }
+    }
+    // The program's modes end a read after a period without input (VTIME),
+    // so that one system call waits for a key and the size is still looked
+    // at now and then.
+    const ssize_t got = ::read(inputFd_, bytes, sizeof bytes);
+    if (got > 0) {
+      return std::string(bytes, static_cast<std::size_t>(got));
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+      continue;
+    }
+    if (got < 0 || Hungup()) {
       throw InputExhausted{};  // the terminal has gone
     }
-    if (ready == 0 && FollowSizeChange()) {
-      return {};
-    }
-    if (deadline && Clock::now() >= *deadline) {
+    if (FollowSizeChange()) {
       return {};
     }
   }
+}
+
+bool CursesTerminal::Hungup() const {
+  pollfd input{inputFd_, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void CursesTerminal::Resume() {

@@ -74,6 +74,8 @@ class CursesTerminal {
   // Takes a change of the terminal's size that no signal has announced; true
   // when there was one.
   bool FollowSizeChange();
+  // True when the terminal has hung up.
+  bool Hungup() const;
   void SendBytes(std::string_view bytes) const;
 
   int inputFd_;

@@ -37,7 +37,14 @@ ScreenWriter::ScreenWriter(const TerminalStrings& strings,
       looks_(strings, depth),
       glyphs_(glyphs),
       moves_(strings),
-      cursorStyle_(strings.cursorStyle) {}
+      cursorStyle_(strings.cursorStyle),
+      reshow_(strings.cnorm) {
+  constexpr std::string_view kVisibilityOff = "\x1b[?25l";
+  constexpr std::string_view kVisibilityOn = "\x1b[?25h";
+  if (strings.civis == kVisibilityOff && strings.cnorm.find(kVisibilityOn) != std::string::npos) {
+    reshow_ = kVisibilityOn;
+  }
+}
 
 void ScreenWriter::Forget() {
   drawn_ = false;
@@ -45,6 +52,7 @@ void ScreenWriter::Forget() {
   at_.reset();
   cursorVisible_ = true;
   veryVisible_ = false;
+  normalSent_ = false;
   shapeSent_.reset();
 }
 
@@ -220,7 +228,12 @@ void ScreenWriter::ShowCursor(const FrameCursor& cursor, std::string& out) {
   }
   const bool veryVisible = strings_.blockAsVeryVisible && cursor.look == CursorLook::kBlock;
   if (!cursorVisible_ || veryVisible != veryVisible_) {
-    out += veryVisible ? strings_.cvvis : strings_.cnorm;
+    if (veryVisible) {
+      out += strings_.cvvis;
+    } else {
+      out += normalSent_ && !veryVisible_ ? reshow_ : strings_.cnorm;
+      normalSent_ = true;
+    }
     cursorVisible_ = true;
     veryVisible_ = veryVisible;
   }

@@ -82,10 +82,14 @@ class ScreenWriter {
   // What the terminal shows: cells, attribute, cursor.
   std::array<std::uint8_t, kRowBytes * kScreenRows> shown_{};
   bool drawn_ = false;
-  std::optional<std::uint8_t> attr_;     // the attribute set last
-  std::optional<CellPosition> at_;       // where the terminal's cursor stands
-  bool cursorVisible_ = true;            // as a terminal starts
-  bool veryVisible_ = false;             // the visible cursor is the very visible one
+  std::optional<std::uint8_t> attr_;  // the attribute set last
+  std::optional<CellPosition> at_;    // where the terminal's cursor stands
+  bool cursorVisible_ = true;         // as a terminal starts
+  bool veryVisible_ = false;          // the visible cursor is the very visible one
+  bool normalSent_ = false;           // cnorm has been sent since the start
+  // What shows the cursor again after civis, once cnorm has been sent: where
+  // civis only turns off the cursor's visibility mode, turning it on again.
+  std::string reshow_;
   std::optional<CursorLook> shapeSent_;  // the cursor style sent last
   CellPosition cursorPlace_{};
 };
