@@ -17,16 +17,6 @@ constexpr int kFixedFormReach = 7;
 // a double, and small enough that no sum with a digit count can overflow.
 constexpr long long kExponentLimit = 1'000'000;
 
-void AppendExponent(std::string& text, int exponent) {
-  text += 'E';
-  text += exponent < 0 ? '-' : '+';
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) {
-    text += '0';
-  }
-  text += std::to_string(magnitude);
-}
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -219,6 +209,16 @@ double TextToNumber(std::string_view text) {
     return negative ? -infinity : infinity;
   }
   return value;
+}
+
+void AppendExponent(std::string& text, int exponent) {
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) {
+    text += '0';
+  }
+  text += std::to_string(magnitude);
 }
 
 }  // namespace lw::screen

@@ -41,4 +41,9 @@ struct SignificantDigits {
 };
 SignificantDigits SixteenSignificantDigits(double magnitude);
 
+// The exponent of a number in exponent form, as the display text and the
+// printed values both write it: "E", its sign and at least two digits
+// ("E+07", "E-08", "E+123").
+void AppendExponent(std::string& text, int exponent);
+
 }  // namespace lw::screen

@@ -168,9 +168,24 @@ class RightToLeftWriter {
   bool overflow_ = false;
 };
 
-char DigitChar(int digit) {
-  return static_cast<char>('0' + digit);
-}
+// Rounding half up, one digit at a time from the right: the first digit left
+// out decides the carry into the last one kept, and each digit passes its
+// carry on to the next one to the left.
+class HalfUpRounding {
+ public:
+  explicit HalfUpRounding(int firstDigitLeftOut) : carry_(firstDigitLeftOut >= 5 ? 1 : 0) {}
+  // The character that stands for `digit` once the carry from the right is added.
+  char Next(int digit) {
+    const int sum = digit + carry_;
+    carry_ = sum / 10;
+    return static_cast<char>('0' + sum % 10);
+  }
+  // A carry out of the leftmost digit: a new leading 1.
+  bool Carries() const { return carry_ != 0; }
+
+ private:
+  int carry_;
+};
 
 // ---- PrintWithMask -------------------------------------------------------
 
@@ -221,22 +236,18 @@ class ValueDigits {
 // the point (or "0"), "." and the decimals.
 std::string FixedText(const ValueDigits& digits, bool negative, const PrintLayout& layout) {
   std::string reversed;
-  int carry = digits.DigitAt(-(layout.decimals + 1)) >= 5 ? 1 : 0;
+  HalfUpRounding rounding(digits.DigitAt(-(layout.decimals + 1)));
   for (int power = -layout.decimals; power < 0; ++power) {
-    const int sum = digits.DigitAt(power) + carry;
-    carry = sum / 10;
-    reversed += DigitChar(sum % 10);
+    reversed += rounding.Next(digits.DigitAt(power));
   }
   if (layout.point) {
     reversed += '.';
   }
   for (int power = 0; power <= digits.FirstPower(); ++power) {
-    const int sum = digits.DigitAt(power) + carry;
-    carry = sum / 10;
-    reversed += DigitChar(sum % 10);
+    reversed += rounding.Next(digits.DigitAt(power));
   }
-  const bool hasIntegerDigits = digits.FirstPower() >= 0 || carry != 0;
-  if (carry != 0) {
+  const bool hasIntegerDigits = digits.FirstPower() >= 0 || rounding.Carries();
+  if (rounding.Carries()) {
     reversed += '1';
   }
   if (!hasIntegerDigits && layout.integerPositions - (negative ? 1 : 0) >= 1) {
@@ -254,14 +265,12 @@ std::string ExponentText(const ValueDigits& digits, bool negative, const PrintLa
   const int integerDigits = std::max(layout.integerPositions - 1, 1);
   const int significant = integerDigits + layout.decimals;
   std::string kept(static_cast<std::size_t>(significant), '0');
-  int carry = digits.DigitAtIndex(significant) >= 5 ? 1 : 0;
+  HalfUpRounding rounding(digits.DigitAtIndex(significant));
   for (int index = significant - 1; index >= 0; --index) {
-    const int sum = digits.DigitAtIndex(index) + carry;
-    carry = sum / 10;
-    kept[static_cast<std::size_t>(index)] = DigitChar(sum % 10);
+    kept[static_cast<std::size_t>(index)] = rounding.Next(digits.DigitAtIndex(index));
   }
   int firstPower = digits.FirstPower();
-  if (carry != 0) {
+  if (rounding.Carries()) {
     kept.insert(kept.begin(), '1');
     kept.pop_back();
     ++firstPower;
@@ -273,14 +282,7 @@ std::string ExponentText(const ValueDigits& digits, bool negative, const PrintLa
     text += '.';
     text += kept.substr(static_cast<std::size_t>(integerDigits));
   }
-  const int exponent = firstPower - (integerDigits - 1);
-  text += 'E';
-  text += exponent < 0 ? '-' : '+';
-  const int magnitude = std::abs(exponent);
-  if (magnitude < 10) {
-    text += '0';
-  }
-  text += std::to_string(magnitude);
+  AppendExponent(text, firstPower - (integerDigits - 1));
   return text;
 }
 
@@ -354,11 +356,9 @@ std::string_view MaskFormatter::FormatWithMask(std::string_view numberText, std:
 
   RightToLeftWriter out(buffer_.data(), width);
   const int decimals = layout->decimals;
-  int carry = number.DigitAt(-(decimals + 1)) >= 5 ? 1 : 0;
+  HalfUpRounding rounding(number.DigitAt(-(decimals + 1)));
   for (int power = -decimals; power < 0; ++power) {
-    const int sum = number.DigitAt(power) + carry;
-    carry = sum / 10;
-    out.Put(DigitChar(sum % 10));
+    out.Put(rounding.Next(number.DigitAt(power)));
   }
   if (layout->point) {
     out.Put('.');
@@ -370,11 +370,9 @@ std::string_view MaskFormatter::FormatWithMask(std::string_view numberText, std:
     if (grouping && power > 0 && power % 3 == 0) {
       out.Put(',');
     }
-    const int sum = number.DigitAt(power) + carry;
-    carry = sum / 10;
-    out.Put(DigitChar(sum % 10));
+    out.Put(rounding.Next(number.DigitAt(power)));
   }
-  if (carry != 0) {
+  if (rounding.Carries()) {
     out.Put('1');
   } else if (integerDigits == 0 && layout->integerPositions > 0) {
     out.Put('0');
