@@ -45,6 +45,9 @@ TEST_F(LinuxFilesTest, CreatesNamesInCapitalsWithOrdinaryAttributes) {
 TEST_F(LinuxFilesTest, NamesAbove127AreUnicodeCharacters) {
   Save("\x80\x81--0304.lwr");
   EXPECT_EQ(directory.Contents(), (Contents{{"\xC3\x87\xC3\xBC--0304.LWR", kImage}}));
+  // 127 is a character of its own too (a house, U+2302), never a DEL byte.
+  Save("0304A\x7Fme.lwr");
+  EXPECT_EQ(directory.Read("0304A\xE2\x8C\x82ME.LWR"), kImage);
 }
 
 TEST_F(LinuxFilesTest, ReplacesAFileWhateverTheCaseOfItsName) {

@@ -78,6 +78,7 @@ TEST(StoredDosNameTest, WritesCharactersAbove127AsUnicodeInUtf8) {
   // space.
   EXPECT_EQ(StoredDosName("\x80\x81\xE1\xC4.\xFF"),
             "\xC3\x87\xC3\xBC\xC3\x9F\xE2\x94\x80.\xC2\xA0");
+  EXPECT_EQ(StoredDosName("A\x7F~.LWR"), "A\xE2\x8C\x82~.LWR");
 }
 
 TEST(SameDosNameTest, IgnoresTheCaseOfAToZOnly) {

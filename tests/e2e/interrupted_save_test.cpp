@@ -1,0 +1,158 @@
+// A save interrupted at any moment: by a signal that ends the program
+// (SIGTERM, SIGHUP as a hang-up sends it, SIGINT, SIGQUIT) or by SIGKILL.
+// The save's file calls are made slow by a preloaded shim, so that the end
+// falls inside it. Each time the folder holds the old order file or the
+// complete new one, at most one temporary file after SIGKILL and none after
+// a signal the program can catch, and the next save leaves none.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "e2e/order_form.h"
+#include "e2e/pty_terminal.h"
+#include "e2e/temporary_directory.h"
+
+namespace lw::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A blank date and supplier.
+constexpr const char* kOrderFile = "--------.LWR";
+const std::string kOldFile = "the earlier save";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool IsCompleteImage(const std::string& bytes) {
+  return bytes.size() == 1842 && bytes.starts_with("Date") && bytes.ends_with("\r\n");
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name.starts_with(".lw") && name.ends_with(".tmp");
+}
+
+// Runs the binary in one folder for every run, the shim preloaded.
+class InterruptedSaveTest : public testing::Test {
+ protected:
+  InterruptedSaveTest() {
+    std::ofstream(wrapper_) << "#!/bin/sh\ncd '" << folder().string() << "' && exec '"
+                            << LEDGERWRIGHT_BINARY << "'\n";
+    fs::permissions(wrapper_, fs::perms::owner_all);
+    std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;
+  }
+  fs::path folder() const { return outside_.path() / "orders"; }
+  fs::path mark() const { return outside_.path() / "save-begun"; }
+
+  LaunchOptions Options(int delayMilliseconds) const {
+    LaunchOptions options;
+    options.environment = {"LD_PRELOAD=" SLOW_FILE_CALLS,
+                           "LW_SLOW_FILE_CALLS_MS=" + std::to_string(delayMilliseconds),
+                           "LW_SLOW_FILE_CALLS_MARK=" + mark().string()};
+    return options;
+  }
+  std::unique_ptr<PtyTerminal> StartAtCommandPrompt(int delayMilliseconds) {
+    fs::remove(mark());
+    auto terminal = std::make_unique<PtyTerminal>(Options(delayMilliseconds), wrapper_.string());
+    EXPECT_TRUE(WaitForBlankForm(*terminal));
+    EXPECT_TRUE(EnterUntilCommandPrompt(*terminal));
+    return terminal;
+  }
+  // The folder's order file and how many temporary files lie beside it.
+  testing::AssertionResult FolderHoldsOldOrNewAndAtMost(int temporaries) const {
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      const std::string name = entry.path().filename().string();
+      if (IsTemporaryName(name)) {
+        ++found;
+      } else if (name != kOrderFile) {
+        return testing::AssertionFailure() << "an unknown file " << name;
+      }
+    }
+    const std::string order = ReadFile(folder() / kOrderFile);
+    if (order != kOldFile && !IsCompleteImage(order)) {
+      return testing::AssertionFailure()
+             << "the order file is neither the old one nor complete: " << order.size() << " bytes";
+    }
+    if (found > temporaries) {
+      return testing::AssertionFailure() << found << " temporary files";
+    }
+    return testing::AssertionSuccess();
+  }
+  // A save that is let finish: the new file, and no temporary file left.
+  void SaveAndCheckTheFolderIsClean() {
+    const auto terminal = StartAtCommandPrompt(0);
+    terminal->SendKey(FunctionKey(4));
+    ASSERT_TRUE(terminal->WaitFor(ShowsCommandPrompt, "the command prompt after F4"));
+    ASSERT_TRUE(terminal->WaitUntil(
+        [&] { return IsCompleteImage(ReadFile(folder() / kOrderFile)); }, "the saved file"));
+    EXPECT_TRUE(FolderHoldsOldOrNewAndAtMost(0));
+  }
+
+ private:
+  TemporaryDirectory outside_{"interrupted"};
+  const fs::path wrapper_ = outside_.path() / "in-folder.sh";
+  const bool made_ = fs::create_directory(folder());
+};
+
+// The signal waits until the new file is in place; the program then ends as
+// the signal says, the terminal given back.
+TEST_F(InterruptedSaveTest, EndingSignalDuringTheSaveLeavesTheNewFileAndNoTemporary) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const auto terminal = StartAtCommandPrompt(150);
+    terminal->SendKey(FunctionKey(4));
+    ASSERT_TRUE(terminal->WaitUntil([&] { return fs::exists(mark()); }, "the save to begin"));
+    terminal->Signal(signal);
+    ASSERT_TRUE(terminal->WaitForEnd());
+    EXPECT_FALSE(terminal->End()->exited) << terminal->End()->Describe();
+    EXPECT_EQ(terminal->End()->signal, signal);
+    EXPECT_TRUE(FolderHoldsOldOrNewAndAtMost(0));
+    EXPECT_TRUE(IsCompleteImage(ReadFile(folder() / kOrderFile)));
+    std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;
+  }
+  SaveAndCheckTheFolderIsClean();
+}
+
+// SIGKILL at moments spread over the whole save (each of its five slow
+// calls takes 6 ms): the old file or the new one, at most one temporary
+// file, and the next save removes it.
+TEST_F(InterruptedSaveTest, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+  constexpr int kKills = 20;
+  int leftTemporary = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    const auto terminal = StartAtCommandPrompt(6);
+    terminal->SendKey(FunctionKey(4));
+    // The program writes nothing while it saves: the mark is watched closely.
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+    while (!fs::exists(mark()) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(fs::exists(mark())) << "the save never began";
+    std::this_thread::sleep_for(std::chrono::microseconds(kill * 1600));
+    terminal->Signal(SIGKILL);
+    ASSERT_TRUE(terminal->WaitForEnd());
+    EXPECT_TRUE(FolderHoldsOldOrNewAndAtMost(1));
+    if (!FolderHoldsOldOrNewAndAtMost(0)) {
+      ++leftTemporary;
+      SaveAndCheckTheFolderIsClean();
+      std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;
+    }
+  }
+  // (Where the kills fell on this machine, for a reader of the log.)
+  RecordProperty("killsThatLeftATemporaryFile", leftTemporary);
+  SaveAndCheckTheFolderIsClean();
+}
+
+}  // namespace
+}  // namespace lw::e2e
