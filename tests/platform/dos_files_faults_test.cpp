@@ -206,6 +206,27 @@ TEST(InPlaceFaultTest, FailureOfTheRewriteIsThatStepsFailure) {
   }
 }
 
+// No program the process starts (the print spooler) inherits a descriptor
+// of the file layer: every one is close-on-exec, on every path.
+TEST(ReplaceFileTest, EveryDescriptorIsCloseOnExec) {
+  testing::TempDirectory directory;
+  testing::TempDirectory state;
+  directory.Write("-503ACME.LWR", kOldImage);
+  directory.Write(".lw1-1.tmp", "stale");
+  testing::FaultyFileCalls calls;
+  LinuxDosFileSystem files(directory.string(), calls, {state.string(), state.string()});
+  files.ReplaceFile("-503Acme.lwr", kImage);  // unnamed new file, stale file removed
+  calls.FailOpensWith(O_TMPFILE, EOPNOTSUPP);
+  files.ReplaceFile("-503Acme.lwr", kImage);  // named new file
+  calls.FailOpensWith(O_CREAT | O_TMPFILE, EACCES);
+  files.ReplaceFile("-503Acme.lwr", kImage);  // in place
+  EXPECT_TRUE(files.KeepRescueCopy("-503Acme.lwr", kImage).kept);
+  testing::SearchAndAppendRecord(files);
+  testing::SearchAndAppendRecord(files);
+  EXPECT_GE(calls.opened, 15);
+  EXPECT_EQ(calls.inheritable, 0);
+}
+
 TEST(ReplaceFileTest, ACloseThatFailsAfterTheFlushChangesNothing) {
   testing::TempDirectory directory;
   directory.Write("-503ACME.LWR", kOldImage);

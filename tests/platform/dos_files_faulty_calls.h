@@ -48,6 +48,8 @@ class FaultyFileCalls final : public FileCalls {
   void FailOpensWith(int flags, int error, int count = 1) { openFaults_ = {flags, error, count}; }
   // The next write stores only `bytes` bytes (none: it returns 0).
   void ShortWrite(std::size_t bytes) { shortWrite_ = bytes; }
+  int opened = 0;       // descriptors the calls opened
+  int inheritable = 0;  // of those, how many a program started would inherit
   int Count(Call call) const {
     const auto found = calls_.find(call);
     return found == calls_.end() ? 0 : found->second;
@@ -62,7 +64,14 @@ class FaultyFileCalls final : public FileCalls {
       errno = openFaults_.error;
       return -1;
     }
-    return real_.OpenAt(directory, name, flags, mode);
+    const int fd = real_.OpenAt(directory, name, flags, mode);
+    if (fd >= 0) {
+      ++opened;
+      if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) {
+        ++inheritable;
+      }
+    }
+    return fd;
   }
   int Close(int fd) override {
     if (Hit(Call::kClose)) {
