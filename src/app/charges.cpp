@@ -9,14 +9,46 @@
 #include "screen/picture_mask.h"
 
 namespace lw::app {
+namespace {
+
+// The three number fields after the comments, in the order they are entered.
+struct ChargeStep {
+  EntryField field;
+  float PurchaseOrder::*value;
+  fields::NumberField where;
+  EntryField back;  // where Esc goes
+  EntryField next;  // where Enter goes
+  // Only a positive percentage typed before Esc is kept; a typed charge is dropped.
+  fields::OnEsc onEsc;
+};
+const ChargeStep kChargeSteps[] = {
+    {EntryField::Shipping, &PurchaseOrder::shipping,
+     fields::ChargeNumberField(fields::kShippingField), EntryField::Comments,
+     EntryField::OtherCharges, fields::OnEsc::DropTyped},
+    {EntryField::OtherCharges, &PurchaseOrder::otherCharges,
+     fields::ChargeNumberField(fields::kOtherChargesField), EntryField::Shipping,
+     EntryField::TaxPercent, fields::OnEsc::DropTyped},
+    {EntryField::TaxPercent, &PurchaseOrder::taxPercent,
+     fields::ChargeNumberField(fields::kTaxPercentField), EntryField::OtherCharges,
+     EntryField::CommandPrompt, fields::OnEsc::KeepTypedPositive},
+};
+
+const ChargeStep& ChargeStepOf(EntryField field) {
+  for (const ChargeStep& step : kChargeSteps) {
+    if (step.field == field) {
+      return step;
+    }
+  }
+  return kChargeSteps[0];
+}
+
+}  // namespace
 
 EntryPosition Program::EnterCharges(EntryField start) {
   using namespace fields;
-  EntryField step = start;
-  std::string numberText;
-  bool prepare = true;
+  EntryField field = start;
   for (;;) {
-    if (step == EntryField::Comments) {
+    if (field == EntryField::Comments) {
       Edit(order_.comments, kCommentsField.numericOnly, kCommentsField.upperCase, kChargeExitColour,
            kCommentsField.row, kCommentsField.column);
       if (exitKey_ == exit_keys::kEsc) {
@@ -24,49 +56,23 @@ EntryPosition Program::EnterCharges(EntryField start) {
         return {EntryField::UnitPrice};
       }
       if (exitKey_ == exit_keys::kEnter) {
-        step = EntryField::Shipping;
+        field = EntryField::Shipping;
       }
-      prepare = true;
       continue;
     }
-
-    const bool isShipping = step == EntryField::Shipping;
-    const bool isTax = step == EntryField::TaxPercent;
-    const ChargeField& field =
-        isShipping ? kShippingField : (isTax ? kTaxPercentField : kOtherChargesField);
-    float& stored =
-        isShipping ? order_.shipping : (isTax ? order_.taxPercent : order_.otherCharges);
-    if (prepare) {
-      numberText = PrepareNumberText(stored, kChargeMask, field.blankWidth);
-    }
-    Edit(numberText, field.numericOnly, field.upperCase, kChargeExitColour, field.row,
-         field.column);
-    prepare = true;
-    const AmountReading typed = ReadAmount(numberText);
-    if (exitKey_ == exit_keys::kEsc) {
-      // Only a positive percentage typed before Esc is kept; a typed charge is dropped.
-      if (isTax && typed.reading == FieldReading::Value && typed.positive) {
-        order_.taxPercent = typed.value;
-      }
-      step = isShipping ? EntryField::Comments
-                        : (isTax ? EntryField::OtherCharges : EntryField::Shipping);
+    const ChargeStep& step = ChargeStepOf(field);
+    if (!EditNumber(order_.*step.value, step.where, step.onEsc)) {
+      field = step.back;
       continue;
     }
-    if (exitKey_ != exit_keys::kEnter || typed.reading == FieldReading::Refused) {
-      prepare = false;
-      continue;
-    }
-    if (typed.reading == FieldReading::Value) {
-      stored = typed.value;
-    }
-    if (isTax) {
+    if (step.field == EntryField::TaxPercent) {
       order_.taxRate = order_.taxPercent / 100.0f;
     }
     UpdateTotals();
-    if (isTax) {
+    if (step.next == EntryField::CommandPrompt) {
       return {EntryField::CommandPrompt};
     }
-    step = isShipping ? EntryField::OtherCharges : EntryField::TaxPercent;
+    field = step.next;
   }
 }
 
@@ -79,17 +85,6 @@ void Program::UpdateTotals() {
     } else {
       BlankCells(line.row, fields::kValueColumn, fields::kValueCells);
     }
-  }
-}
-
-// A value too wide for the column would run into the next row, over its
-// labels, and into the saved file and the printout: it is kept to the column.
-void Program::ShowValue(int row, std::int16_t column, std::string_view mask, float value) {
-  screen_.PlaceCursor(static_cast<std::int16_t>(row), column);
-  const int written = screen::PrintWithMaskInCells(screen_, mask, value, fields::kValueCells);
-  // What a wider value wrote before is taken away.
-  if (written < fields::kValueCells) {
-    BlankCells(row, fields::kValueColumn, fields::kValueCells - written);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/purchase_order.h"
 
@@ -70,6 +71,35 @@ inline constexpr ChargeField kOtherChargesField{22, 38, 5, 1, 1};
 // One cell narrower than its mask while no percentage is stored.
 inline constexpr ChargeField kTaxPercentField{22, 49, 4, 1, 1};
 inline constexpr std::string_view kChargeMask = "##.##";
+
+// What Esc does with a number typed into a number field.
+enum class OnEsc {
+  DropTyped,          // the stored value stays
+  KeepTypedPositive,  // a number above 0 is stored
+};
+
+// A number field as the entry edits it: its text is prepared from the stored
+// value through `mask` (blank cells while the value is 0) and read back when
+// the field is accepted.
+struct NumberField {
+  std::int16_t row;
+  std::int16_t column;
+  int blankWidth;
+  std::int16_t numericOnly;
+  std::int16_t upperCase;
+  std::int16_t exitColour;
+  std::string_view mask;
+};
+constexpr NumberField ItemNumberField(const ItemColumn& column,
+                                      std::int16_t row,
+                                      std::string_view mask) {
+  return {row, column.column, column.width, column.numericOnly, column.upperCase, kItemExitColour,
+          mask};
+}
+constexpr NumberField ChargeNumberField(const ChargeField& field) {
+  return {field.row,       field.column,      field.blankWidth, field.numericOnly,
+          field.upperCase, kChargeExitColour, kChargeMask};
+}
 
 // The totals, right of the ">" marks of rows 21 to 23.
 struct TotalLine {

@@ -6,18 +6,6 @@
 
 namespace lw::app {
 
-void Program::Edit(std::string& text,
-                   std::int16_t numericOnly,
-                   std::int16_t upperCase,
-                   std::int16_t exitColour,
-                   std::int16_t row,
-                   std::int16_t column,
-                   std::int16_t editColour) {
-  std::int16_t trimmedLength = 0;  // the entry has no use for it
-  editor_.EditField(text, trimmedLength, exitKey_, numericOnly, upperCase, exitColour, editColour,
-                    row, column);
-}
-
 EntryPosition Program::EnterHeader(int headerIndex) {
   for (;;) {
     const fields::HeaderField& field = fields::kHeaderFields[headerIndex];

@@ -2,33 +2,18 @@
 // of each in turn; the extension is worked out when the unit price is accepted.
 
 #include "app/entry_fields.h"
-#include "app/number_fields.h"
 #include "app/program.h"
 #include "screen/number_text.h"
 
 namespace lw::app {
 
-// Quantities go through the 16-bit integer text, amounts through the single's.
-template <typename Number>
-std::string Program::PrepareNumberText(Number value, std::string_view mask, int blankWidth) {
-  if (value == 0) {
-    return std::string(static_cast<std::size_t>(blankWidth), ' ');
-  }
-  return std::string(formatter_.FormatWithMask(screen::NumberToText(value), mask));
-}
-template std::string Program::PrepareNumberText(float, std::string_view, int);
-template std::string Program::PrepareNumberText(std::int16_t, std::string_view, int);
-
 EntryPosition Program::EnterLineItems(EntryField start) {
   using namespace fields;
-  EntryField step = start;
-  std::string numberText;  // the quantity or unit price being edited
-  bool prepare = true;     // false while a number field is edited again as typed
+  EntryField field = start;
   for (;;) {
     LineItem& item = order_.items[static_cast<std::size_t>(currentItem_ - 1)];
     const auto row = static_cast<std::int16_t>(currentItem_ + kItemRowOffset);
-    bool nextItem = false;
-    switch (step) {
+    switch (field) {
       case EntryField::CatNo:
         Edit(item.catNo, kCatNoColumn.numericOnly, kCatNoColumn.upperCase, kItemExitColour, row,
              kCatNoColumn.column);
@@ -37,117 +22,94 @@ EntryPosition Program::EnterLineItems(EntryField start) {
             return {EntryField::Header, kHeaderFieldCount - 1};
           }
           --currentItem_;
-          step = EntryField::UnitPrice;
+          field = EntryField::UnitPrice;
         } else if (exitKey_ == exit_keys::kEnter) {
-          step = EntryField::Quantity;
+          field = EntryField::Quantity;
         }
-        prepare = true;
-        break;
+        continue;
 
-      case EntryField::Quantity: {
-        if (prepare) {
-          numberText = PrepareNumberText(item.quantity, kQuantityMask, kQuantityColumn.width);
+      case EntryField::Quantity:
+        if (!EditNumber(item.quantity, ItemNumberField(kQuantityColumn, row, kQuantityMask),
+                        OnEsc::DropTyped)) {
+          field = EntryField::CatNo;
+          continue;
         }
-        Edit(numberText, kQuantityColumn.numericOnly, kQuantityColumn.upperCase, kItemExitColour,
-             row, kQuantityColumn.column);
-        prepare = true;
-        if (exitKey_ == exit_keys::kEsc) {
-          step = EntryField::CatNo;
-          break;
+        if (item.quantity != 0) {
+          ShowQuantity(item, row);
+          field = EntryField::Description;
+          continue;
         }
-        const QuantityReading typed = ReadQuantity(numberText);
-        if (exitKey_ != exit_keys::kEnter || typed.reading == FieldReading::Refused) {
-          prepare = false;
-          break;
-        }
-        if (typed.reading == FieldReading::Value) {
-          item.quantity = typed.value;
-        }
-        if (item.quantity > 0) {
-          PrintAt(row, kQuantityColumn.column,
-                  formatter_.FormatWithMask(screen::NumberToText(item.quantity), kQuantityMask),
-                  kValueColour);
-          step = EntryField::Description;
-        } else if (item.quantity == 0) {
-          // A quantity of 0 clears the item; the quantity cells keep what was typed.
-          item = LineItem{};
-          BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
-          BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
-          BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
-          BlankCells(row, kValueColumn, kValueCells);
-          UpdateTotals();
-          nextItem = true;
-        } else {
-          step = EntryField::Description;
-        }
+        // A quantity of 0 clears the item; the quantity cells keep what was typed.
+        item = LineItem{};
+        BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
+        BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
+        BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
+        BlankCells(row, kValueColumn, kValueCells);
+        UpdateTotals();
         break;
-      }
 
       case EntryField::Description:
         Edit(item.description, kDescriptionColumn.numericOnly, kDescriptionColumn.upperCase,
              kItemExitColour, row, kDescriptionColumn.column);
         if (exitKey_ == exit_keys::kEsc) {
-          step = EntryField::Quantity;
+          field = EntryField::Quantity;
         } else if (exitKey_ == exit_keys::kEnter) {
-          step = EntryField::UnitPrice;
+          field = EntryField::UnitPrice;
         }
-        prepare = true;
-        break;
+        continue;
 
-      case EntryField::UnitPrice: {
-        if (prepare) {
-          numberText = PrepareNumberText(item.unitPrice, kPriceMask, kUnitPriceColumn.width);
+      case EntryField::UnitPrice:
+        // A positive price typed before Esc is kept; the extension is not touched.
+        if (!EditNumber(item.unitPrice, ItemNumberField(kUnitPriceColumn, row, kPriceMask),
+                        OnEsc::KeepTypedPositive)) {
+          field = EntryField::Description;
+          continue;
         }
-        Edit(numberText, kUnitPriceColumn.numericOnly, kUnitPriceColumn.upperCase, kItemExitColour,
-             row, kUnitPriceColumn.column);
-        prepare = true;
-        const AmountReading typed = ReadAmount(numberText);
-        if (exitKey_ == exit_keys::kEsc) {
-          // A positive price typed before Esc is kept; the extension is not touched.
-          if (typed.reading == FieldReading::Value && typed.positive) {
-            item.unitPrice = typed.value;
-          }
-          step = EntryField::Description;
-          break;
-        }
-        if (exitKey_ != exit_keys::kEnter || typed.reading == FieldReading::Refused) {
-          prepare = false;
-          break;
-        }
-        if (typed.reading == FieldReading::Value) {
-          item.unitPrice = typed.value;
-        }
-        if (item.quantity > 0) {
-          PrintAt(row, kUnitPriceColumn.column,
-                  formatter_.FormatWithMask(screen::NumberToText(item.unitPrice), kPriceMask),
-                  kValueColour);
-        } else {
-          BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
-          item.unitPrice = 0;
-        }
-        item.extension = static_cast<float>(item.quantity) * item.unitPrice;
-        if (item.quantity > 0) {
-          ShowValue(row, kExtensionColumn, kPriceMask, item.extension);
-        } else {
-          BlankCells(row, kValueColumn, kValueCells);
-        }
-        UpdateTotals();
-        nextItem = true;
+        AcceptUnitPrice(item, row);
         break;
-      }
 
       default:
         return {EntryField::Comments};
     }
-    if (nextItem) {
-      if (currentItem_ == kLineItemCount) {
-        return {EntryField::Comments};
-      }
-      ++currentItem_;
-      step = EntryField::CatNo;
-      prepare = true;
+    // The item is done: on to the next one, or to the comments after the last.
+    if (currentItem_ == kLineItemCount) {
+      return {EntryField::Comments};
     }
+    ++currentItem_;
+    field = EntryField::CatNo;
   }
+}
+
+// A positive quantity is shown again through its mask; a negative one is
+// left as typed.
+void Program::ShowQuantity(LineItem& item, std::int16_t row) {
+  using namespace fields;
+  if (item.quantity > 0) {
+    PrintAt(row, kQuantityColumn.column,
+            formatter_.FormatWithMask(screen::NumberToText(item.quantity), kQuantityMask),
+            kValueColour);
+  }
+}
+
+// The price and the extension are shown for a positive quantity; without
+// one, the price is dropped and both are taken off the form.
+void Program::AcceptUnitPrice(LineItem& item, std::int16_t row) {
+  using namespace fields;
+  if (item.quantity > 0) {
+    PrintAt(row, kUnitPriceColumn.column,
+            formatter_.FormatWithMask(screen::NumberToText(item.unitPrice), kPriceMask),
+            kValueColour);
+  } else {
+    BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
+    item.unitPrice = 0;
+  }
+  item.extension = static_cast<float>(item.quantity) * item.unitPrice;
+  if (item.quantity > 0) {
+    ShowValue(row, kExtensionColumn, kPriceMask, item.extension);
+  } else {
+    BlankCells(row, kValueColumn, kValueCells);
+  }
+  UpdateTotals();
 }
 
 }  // namespace lw::app

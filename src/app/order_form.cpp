@@ -20,15 +20,6 @@ std::string ComposeRow(const layout::LabelRow& row) {
 
 }  // namespace
 
-void Program::PrintAt(int row, int column, std::string_view text, std::int16_t colour) {
-  screen_.PlaceCursor(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
-  screen_.PrintColored(text, colour);
-}
-
-void Program::BlankCells(int row, int column, int width) {
-  PrintAt(row, column, std::string(static_cast<std::size_t>(width), ' '), 0);
-}
-
 EntryPosition Program::StartNewOrder() {
   order_ = PurchaseOrder{};
   exitKey_ = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/entry_fields.h"
 #include "app/next_key_watch.h"
 #include "app/purchase_order.h"
 #include "platform/pc.h"
@@ -68,16 +69,6 @@ class Program {
   // command prompt.
   ProgramResult RunOnSavedOrder(const SavedOrder& saved);
 
-  // Reached from tests as well as from the entry sequence.
-  EntryPosition StartNewOrder();
-  void ShowEntryHints();
-  void ShowCommandHints();
-  void UpdateTotals();
-  EntryPosition ShowMainMenu();
-  // The form showing the saved order's cells, the order holding its values.
-  EntryPosition ShowSavedOrder(const SavedOrder& saved);
-  [[noreturn]] void QuitProgram();
-
   const PurchaseOrder& Order() const { return order_; }
   int CurrentItem() const { return currentItem_; }
   screen::TextScreen& Screen() { return screen_; }
@@ -85,18 +76,36 @@ class Program {
 
  private:
   ProgramResult RunFrom(const std::function<EntryPosition()>& start);
+  EntryPosition Enter(EntryPosition position);
+  [[noreturn]] void QuitProgram();
+  void ReportFileFailure(ProgramResult& result, const std::string& message);
+
+  // The screens the entry begins on (order_form.cpp, main_menu.cpp,
+  // open_saved_order.cpp).
+  EntryPosition StartNewOrder();
+  EntryPosition ShowMainMenu();
+  // The form showing the saved order's cells, the order holding its values.
+  EntryPosition ShowSavedOrder(const SavedOrder& saved);
+  void ShowEntryHints();
+  void ShowCommandHints();
+
+  // The entry sequence, in the order of the form (header_entry.cpp,
+  // line_items.cpp, charges.cpp, command_prompt.cpp).
   EntryPosition EnterHeader(int headerIndex);
   EntryPosition EnterLineItems(EntryField start);
+  void ShowQuantity(LineItem& item, std::int16_t row);
+  void AcceptUnitPrice(LineItem& item, std::int16_t row);
   EntryPosition EnterCharges(EntryField start);
+  void UpdateTotals();
   EntryPosition RunCommandPrompt();
-  EntryPosition Enter(EntryPosition position);
-  // The commands F4 and P of the command prompt; P returns the notice of
-  // a printout that failed, or nothing.
+  // The commands F4 and P of the command prompt (order_commands.cpp); P
+  // returns the notice of a printout that failed, or nothing.
   void SaveOrder();
   std::string PrintOrder();
   // Shows the notice on the first hint row until the next key.
   void ShowPrintNotice(const std::string& notice);
 
+  // Shared by the steps above (program_helpers.cpp).
   // One EditField call through the entry's single ExitKey variable.
   // Fields edit in black on light grey unless told otherwise.
   void Edit(std::string& text,
@@ -106,6 +115,12 @@ class Program {
             std::int16_t row,
             std::int16_t column,
             std::int16_t editColour = 112);
+  // Prepares the field's text from `stored`, edits it until Enter accepts a
+  // number the field can hold (true, `stored` then holds it unless the field
+  // still shows the overflow mark) or Esc leaves it (false); any other key
+  // edits the text again as typed.
+  template <typename Number>
+  bool EditNumber(Number& stored, const fields::NumberField& field, fields::OnEsc onEsc);
   // The text of a number field, prepared from its stored value.
   template <typename Number>
   std::string PrepareNumberText(Number value, std::string_view mask, int blankWidth);
@@ -115,7 +130,6 @@ class Program {
   // An extension or a total through PrintWithMask from `column`, kept inside
   // the value column (71 to 80) of its row; the cells left of it are blanked.
   void ShowValue(int row, std::int16_t column, std::string_view mask, float value);
-  void ReportFileFailure(ProgramResult& result, const std::string& message);
 
   platform::Pc& pc_;
   screen::TextScreen screen_;
