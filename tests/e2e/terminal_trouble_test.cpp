@@ -127,7 +127,7 @@ TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
 
 // The run ended before the form with a message of the program's own (not
 // the loader's, which cannot even start it).
-bool EndedWithOwnMessage(const PtyTerminal& terminal) {
+[[maybe_unused]] bool EndedWithOwnMessage(const PtyTerminal& terminal) {
   return terminal.Output().find("ledgerwright: ") != std::string::npos &&
          terminal.Output().find("error while loading shared libraries") == std::string::npos;
 }
