@@ -63,35 +63,30 @@ TEST_F(Orders, QuantityZeroClearsTheItemButKeepsTheTypedZero) {
   EXPECT_EQ(Cursor(), std::make_pair(8, 1));
 }
 
-TEST_F(Orders, QuantityIsRoundedHalfToEven) {
-  struct Case {
-    const char* typed;
-    std::int16_t stored;
-    const char* shown;
-  };
-  const Case cases[] = {{"2.5", 2, "   2"},
-                        {"3.5", 4, "   4"},
-                        {"1E4", 10000, "%000"},
-                        {"-2", -2, "-2  "},
-                        {"0.4", 0, "0.4 "}};
-  for (const Case& c : cases) {
-    platform::HeadlessPc headless;
-    Program run(headless.pc());
-    headless.keyboard.Push(keys::kEnter);
-    for (int i = 0; i < 14; ++i)
-      headless.keyboard.Push(keys::kEnter);
-    headless.keyboard.Type("X");
-    headless.keyboard.Push(keys::kEnter);
-    headless.keyboard.Type(c.typed);
-    headless.keyboard.Push(keys::kEnter);
-    run.Run();
-    EXPECT_EQ(run.Order().items[0].quantity, c.stored) << c.typed;
-    std::string shown;
-    for (int column = 13; column <= 16; ++column)
-      shown.push_back(static_cast<char>(headless.video.CharAt(7, column)));
-    EXPECT_EQ(shown, c.shown) << c.typed;
-  }
+struct QuantityCase {
+  const char* typed;
+  std::int16_t stored;
+  const char* shown;
+};
+
+class QuantityReadBack : public FormTest, public ::testing::WithParamInterface<QuantityCase> {};
+
+TEST_P(QuantityReadBack, IsRoundedHalfToEvenAndShownThroughItsMask) {
+  SkipHeader();
+  Accept("X");
+  Accept(GetParam().typed);
+  Run();
+  EXPECT_EQ(program.Order().items[0].quantity, GetParam().stored);
+  EXPECT_EQ(Text(7, 13, 4), GetParam().shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Typed,
+                         QuantityReadBack,
+                         ::testing::Values(QuantityCase{"2.5", 2, "   2"},
+                                           QuantityCase{"3.5", 4, "   4"},
+                                           QuantityCase{"1E4", 10000, "%000"},
+                                           QuantityCase{"-2", -2, "-2  "},
+                                           QuantityCase{"0.4", 0, "0.4 "}));
 
 TEST_F(Orders, QuantityBeyondSixteenBitsIsNotTaken) {
   SkipHeader();

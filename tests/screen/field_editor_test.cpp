@@ -161,29 +161,46 @@ TEST_F(FieldEditorTest, AFieldOfWidthOne) {
   EXPECT_EQ(field.exitKey, -77);
 }
 
-TEST_F(FieldEditorTest, TypingOnTheLastCellReplacesItAgainAndAgainInOvertype) {
-  Field field{.text = "ABC"};
-  pc.keyboard.Type("xyzuvw\r");
+// Typing in overtype and in insert mode: the keys before the typed text put
+// the cursor and pick the mode.
+struct TypingCase {
+  const char* name;
+  std::string text;
+  std::vector<KeyPress> before;
+  std::string typed;
+  std::string returned;
+  int trimmed;
+};
+
+class TypingTest : public FieldEditorTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, TypesAtTheCursor) {
+  Field field{.text = GetParam().text};
+  for (KeyPress key : GetParam().before) {
+    pc.keyboard.Push(key);
+  }
+  pc.keyboard.Type(GetParam().typed + "\r");
   Edit(field);
-  EXPECT_EQ(field.text, "xyw");
+  EXPECT_EQ(field.text, GetParam().returned);
+  EXPECT_EQ(field.trimmedLength, GetParam().trimmed);
 }
 
-TEST_F(FieldEditorTest, TypingOnTheLastCellReplacesItAgainAndAgainInInsert) {
-  Field field{.text = "ABC"};
-  Push({keys::kEnd, keys::kIns});
-  pc.keyboard.Type("uvw\r");
-  Edit(field);
-  EXPECT_EQ(field.text, "ABw");
-}
-
-TEST_F(FieldEditorTest, InsertShiftsTheRestRightAndLosesTheLastCharacter) {
-  Field field{.text = "ABCDE"};
-  Push({keys::kRight, keys::kIns});
-  pc.keyboard.Type("xy\r");
-  Edit(field);
-  EXPECT_EQ(field.text, "AxyBC");
-  EXPECT_EQ(field.trimmedLength, 5);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Modes,
+    TypingTest,
+    ::testing::Values(
+        // On the last cell typing replaces the last character again and again.
+        TypingCase{"OvertypeOnTheLastCell", "ABC", {}, "xyzuvw", "xyw", 3},
+        TypingCase{"InsertOnTheLastCell", "ABC", {keys::kEnd, keys::kIns}, "uvw", "ABw", 3},
+        // Before the last cell insert shifts the rest right and loses the last character.
+        TypingCase{"InsertShiftsTheRestRight",
+                   "ABCDE",
+                   {keys::kRight, keys::kIns},
+                   "xy",
+                   "AxyBC",
+                   5},
+        TypingCase{"OvertypeReplacesInPlace", "ABCDE", {keys::kRight}, "xy", "AxyDE", 5}),
+    [](const ::testing::TestParamInfo<TypingCase>& named) { return named.param.name; });
 
 TEST_F(FieldEditorTest, CellsMoveWithTheirAttributes) {
   Field field{.text = "ABCDEF"};

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/cp437.h"
 #include "platform/headless/headless_pc.h"
 #include "screen/picture_mask.h"
 #include "screen/retrace_counting_video.h"
@@ -95,22 +96,87 @@ TEST_F(ScreenTest, DrawBoxFramesAndLeavesTheInside) {
   EXPECT_EQ(screen.CharAt(4, 4), 'x');
 }
 
-TEST_F(ScreenTest, DrawBoxStylesPickTheirCorners) {
+// The lines a box-drawing character shows, by Unicode's names for them:
+// 0 none, 1 single, 2 double.
+struct Arms {
+  int up = 0, down = 0, left = 0, right = 0;
+  friend bool operator==(const Arms&, const Arms&) = default;
+};
+
+Arms ArmsOf(char32_t glyph) {
+  switch (glyph) {
+    case U'\u2500':
+      return {.left = 1, .right = 1};
+    case U'\u2502':
+      return {.up = 1, .down = 1};
+    case U'\u250C':
+      return {.down = 1, .right = 1};
+    case U'\u2510':
+      return {.down = 1, .left = 1};
+    case U'\u2514':
+      return {.up = 1, .right = 1};
+    case U'\u2518':
+      return {.up = 1, .left = 1};
+    case U'\u2550':
+      return {.left = 2, .right = 2};
+    case U'\u2551':
+      return {.up = 2, .down = 2};
+    case U'\u2552':
+      return {.down = 1, .right = 2};
+    case U'\u2553':
+      return {.down = 2, .right = 1};
+    case U'\u2554':
+      return {.down = 2, .right = 2};
+    case U'\u2555':
+      return {.down = 1, .left = 2};
+    case U'\u2556':
+      return {.down = 2, .left = 1};
+    case U'\u2557':
+      return {.down = 2, .left = 2};
+    case U'\u2558':
+      return {.up = 1, .right = 2};
+    case U'\u2559':
+      return {.up = 2, .right = 1};
+    case U'\u255A':
+      return {.up = 2, .right = 2};
+    case U'\u255B':
+      return {.up = 1, .left = 2};
+    case U'\u255C':
+      return {.up = 2, .left = 1};
+    case U'\u255D':
+      return {.up = 2, .left = 2};
+    default:
+      return {};
+  }
+}
+
+// What the user sees of each style: a closed frame, its corners joining the
+// horizontal and vertical lines in the style's weights, no line leading out
+// of the frame or into it.
+TEST_F(ScreenTest, EachBoxStyleDrawsAClosedFrame) {
   struct Case {
     int style;
-    std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+    int horizontal, vertical;  // the weights of the lines
   };
-  const Case cases[] = {{1, 196, 179, 218, 191, 192, 217},
-                        {3, 205, 179, 213, 184, 212, 190},
-                        {4, 196, 186, 214, 183, 211, 189}};
+  const Case cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 2, 1}, {4, 1, 2}};
+  constexpr int kTop = 10, kBottom = 13, kLeft = 20, kRight = 24;
   for (const Case& c : cases) {
-    screen.DrawBox(10, 10, 12, 12, static_cast<std::int16_t>(c.style), 7);
-    EXPECT_EQ(screen.CharAt(10, 11), c.horizontal) << c.style;
-    EXPECT_EQ(screen.CharAt(11, 10), c.vertical) << c.style;
-    EXPECT_EQ(screen.CharAt(10, 10), c.topLeft) << c.style;
-    EXPECT_EQ(screen.CharAt(10, 12), c.topRight) << c.style;
-    EXPECT_EQ(screen.CharAt(12, 10), c.bottomLeft) << c.style;
-    EXPECT_EQ(screen.CharAt(12, 12), c.bottomRight) << c.style;
+    screen.DrawBox(kTop, kLeft, kBottom, kRight, static_cast<std::int16_t>(c.style), 7);
+    for (int row = kTop; row <= kBottom; ++row) {
+      for (int column = kLeft; column <= kRight; ++column) {
+        const bool onSide = column == kLeft || column == kRight;
+        const bool onTopOrBottom = row == kTop || row == kBottom;
+        if (!onSide && !onTopOrBottom) {
+          continue;
+        }
+        const Arms expected{.up = onSide && row > kTop ? c.vertical : 0,
+                            .down = onSide && row < kBottom ? c.vertical : 0,
+                            .left = onTopOrBottom && column > kLeft ? c.horizontal : 0,
+                            .right = onTopOrBottom && column < kRight ? c.horizontal : 0};
+        EXPECT_EQ(ArmsOf(platform::Cp437ToUnicode(screen.CharAt(row, column))), expected)
+            << "style " << c.style << " at " << row << "," << column;
+      }
+    }
   }
 }
 

@@ -49,10 +49,18 @@ TEST_F(ScreenTextTest, ReadsPageZeroWhileAnotherPageIsShown) {
   EXPECT_EQ(text, "page0");
 }
 
-TEST_F(ScreenTextTest, EmptyTextReadsNothing) {
-  std::string text;
-  ReadScreenText(screen, 1, 1, text);
-  EXPECT_TRUE(text.empty());
+// Reading the screen back, for a file or a printout, changes no cell.
+TEST_F(ScreenTextTest, ReadingChangesNothingOnTheScreen) {
+  Put(1, 1, "abc");
+  const std::uint64_t changes = video.ChangeCount();
+  std::string empty;
+  ReadScreenText(screen, 1, 1, empty);
+  EXPECT_TRUE(empty.empty());
+  std::string rows(23 * 80, '?');
+  ReadScreenText(screen, 1, 1, rows);
+  EXPECT_EQ(rows.substr(0, 4), "abc ");
+  EXPECT_EQ(video.ChangeCount(), changes);
+  EXPECT_EQ(video.AttrAt(1, 1), 7);
 }
 
 struct ReplaceCase {
