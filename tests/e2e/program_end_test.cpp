@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/temporary_directory.h"
 #include "e2e/terminal_as_found.h"
 #include "e2e/terminal_types.h"
 
@@ -108,6 +112,30 @@ TEST(UnknownTerminalTest, EndsWithAMessageAndLeavesTheTerminalAsFound) {
   EXPECT_TRUE(s.Contains("no-such-terminal")) << s.Describe();
   EXPECT_EQ(s.Modes(), terminal.InitialModes());
   EXPECT_EQ(terminal.Output().find("\x1b[?1049h"), std::string::npos);
+}
+
+// A terminal closed under the program, as a window closed on a program run
+// under nohup (the hang-up signal ignored, so that only the terminal tells):
+// no key can come any more, so the program ends with exit code 1 and says
+// why on standard error, here a file.
+TEST(LostTerminalTest, EndsWithCodeOneAndSaysTheTerminalWasLost) {
+  const TemporaryDirectory errors("stderr");
+  const std::filesystem::path errorFile = errors.path() / "errors";
+  LaunchOptions options;
+  options.ignoredSignals = {SIGHUP};
+  options.arguments = {"-c", "exec \"$0\" 2>\"$1\"", LEDGERWRIGHT_BINARY, errorFile.string()};
+  PtyTerminal terminal(options, "/bin/sh");
+  ASSERT_TRUE(WaitForBlankForm(terminal));
+  terminal.Send("1");  // the program is in its key loop
+  ASSERT_TRUE(terminal.WaitForText(1, 6, "1"));
+  terminal.HangUp();
+  ASSERT_TRUE(terminal.WaitForEndUnread(kDefaultTimeout));
+  ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
+  EXPECT_EQ(terminal.End()->exitCode, 1);
+  std::ifstream file(errorFile);
+  const std::string written((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "ledgerwright: the terminal was lost\n");
 }
 
 }  // namespace

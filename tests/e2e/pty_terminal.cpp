@@ -128,7 +128,9 @@ PtyTerminal::~PtyTerminal() {
     int status = 0;
     waitpid(child_, &status, 0);
   }
-  close(master_);
+  if (master_ >= 0) {
+    close(master_);
+  }
   vterm_free(vterm_);
 }
 
@@ -494,6 +496,12 @@ testing::AssertionResult PtyTerminal::WaitForEndUnread(std::chrono::milliseconds
     }
     std::this_thread::sleep_for(10ms);
   }
+}
+
+void PtyTerminal::HangUp() {
+  close(master_);
+  master_ = -1;
+  outputClosed_ = true;
 }
 
 void PtyTerminal::ShowLocally(std::string_view bytes) {

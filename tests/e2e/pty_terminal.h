@@ -140,6 +140,10 @@ class PtyTerminal {
   bool Stopped() const;
   // Waits for the child to end without reading its output.
   testing::AssertionResult WaitForEndUnread(std::chrono::milliseconds timeout);
+  // Closes the terminal's side of the pseudo-terminal, as a terminal window
+  // that is closed: the program's reads and writes fail from then on. Only
+  // the waits for the end that read nothing may follow.
+  void HangUp();
 
   // Bytes shown on the terminal that the program did not write (a shell's
   // prompt over the form, say).
