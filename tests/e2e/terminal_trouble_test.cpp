@@ -132,6 +132,14 @@ TEST(ChildDescriptorsTest, TheSpoolerInheritsNoDescriptorOfTheTerminal) {
          terminal.Output().find("error while loading shared libraries") == std::string::npos;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LEDGERWRIGHT_E2E_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEDGERWRIGHT_E2E_SANITIZED 1
+#endif
+#endif
+
 class TooFewDescriptorsTest : public testing::TestWithParam<rlim_t> {};
 
 // With 4 descriptors, the fewest the loader starts the program with, and
@@ -162,14 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Limits,
                          [](const testing::TestParamInfo<rlim_t>& param) {
                            return std::to_string(param.param) + "Descriptors";
                          });
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LEDGERWRIGHT_E2E_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEDGERWRIGHT_E2E_SANITIZED 1
-#endif
-#endif
 
 // Address-space limits from too small to load the program up to enough to
 // show the form: wherever the program itself runs out, before the form or
