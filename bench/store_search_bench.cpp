@@ -1,11 +1,11 @@
 // A store into a purchase record file with no record free reads the whole
 // file; set against one sequential read of the same file (1 MiB reads into a
-// page-aligned buffer) in the same process, the file in the page cache, at
-// 1,000, 10,000 and 32,767 records. Below 32,767 the store then appends a
-// record and flushes it; the files lie in /dev/shm where there is one, so that
-// the flush costs nothing and the figure is the search's rather than the
-// disc's. Prints the Google Benchmark table, then one `row|` line per figure
-// for bench/run.
+// page-aligned buffer) in the same process, at 1,000, 10,000 and 32,767
+// records. Below 32,767 the store then appends a record and flushes it. Each
+// size twice: the file in /dev/shm (memory: the flush costs nothing, the
+// figure is the search's), and on a disc-backed file system (the temporary
+// directory), its flush to the disc included. Prints the Google Benchmark
+// table, then one `row|` line per figure for bench/run.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -35,15 +35,20 @@ using lw::store::kRecordLength;
 
 constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kPageSize = 4096;
-constexpr double kTargetAtFullSize = 1.3;
+constexpr double kTargetAtFullSize = 0.75;
 constexpr std::int64_t kSizes[] = {1000, 10000, kMaxRecordNumber};
+// The second argument of each benchmark: where the file lies.
+enum Medium : std::int64_t { kMemory = 0, kDisc = 1 };
 
 // A directory holding RECORDS.LDB of `records` records, none free.
 class RecordFileDirectory {
  public:
-  explicit RecordFileDirectory(std::int64_t records) {
-    const bool memory = std::filesystem::is_directory("/dev/shm");
-    std::string pattern = memory ? "/dev/shm/lw-bench-XXXXXX" : "/tmp/lw-bench-XXXXXX";
+  RecordFileDirectory(std::int64_t records, bool inMemory) {
+    const bool memory = inMemory && std::filesystem::is_directory("/dev/shm");
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        memory ? "/dev/shm/lw-bench-XXXXXX"
+               : std::string(temporary != nullptr ? temporary : "/var/tmp") + "/lw-bench-XXXXXX";
     path_ = ::mkdtemp(pattern.data());
     std::ofstream out(file(), std::ios::binary);
     const std::string record(kRecordLength, 'x');
@@ -59,14 +64,23 @@ class RecordFileDirectory {
   std::filesystem::path path_;
 };
 
-// One file per size, made once and kept for every benchmark of that size.
-RecordFileDirectory& FullFile(std::int64_t records) {
-  static std::map<std::int64_t, std::unique_ptr<RecordFileDirectory>> directories;
-  auto& directory = directories[records];
+// One file per size and medium, made once and kept for every benchmark of it.
+RecordFileDirectory& FullFile(std::int64_t records, std::int64_t medium) {
+  static std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<RecordFileDirectory>>
+      directories;
+  auto& directory = directories[{records, medium}];
   if (!directory) {
-    directory = std::make_unique<RecordFileDirectory>(records);
+    directory = std::make_unique<RecordFileDirectory>(records, medium == kMemory);
   }
   return *directory;
+}
+
+void BothMedia(benchmark::internal::Benchmark* benchmark) {
+  for (const std::int64_t medium : {kMemory, kDisc}) {
+    for (const std::int64_t size : kSizes) {
+      benchmark->Args({size, medium});
+    }
+  }
 }
 
 struct FreeDeleter {
@@ -77,7 +91,7 @@ struct FreeDeleter {
 void SequentialRead(benchmark::State& state) {
   const std::unique_ptr<char, FreeDeleter> buffer(
       static_cast<char*>(std::aligned_alloc(kPageSize, kReadSize)));
-  const auto file = FullFile(state.range(0)).file();
+  const auto file = FullFile(state.range(0), state.range(1)).file();
   for (auto _ : state) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     std::size_t total = 0;
@@ -88,14 +102,14 @@ void SequentialRead(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
   }
 }
-BENCHMARK(SequentialRead)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+BENCHMARK(SequentialRead)->Apply(BothMedia);
 
 // With no record free the store searches the whole file; at 32,767 records
 // it then ends with "Disk full", below that it appends (the append is undone
 // outside the timing, so every round searches the same file).
 void StoreIntoFullFile(benchmark::State& state) {
   const std::int64_t records = state.range(0);
-  const auto& directory = FullFile(records);
+  const auto& directory = FullFile(records, state.range(1));
   lw::platform::LinuxDosFileSystem files(directory.string());
   const auto values = lw::app::PurchaseRecordValues(lw::app::PurchaseOrder{});
   const bool full = records >= kMaxRecordNumber;
@@ -121,7 +135,7 @@ void StoreIntoFullFile(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(StoreIntoFullFile)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+BENCHMARK(StoreIntoFullFile)->Apply(BothMedia);
 
 // Keeps the mean time of each benchmark, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -142,24 +156,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // One row per size: store time, read time (both in ms), ratio, target.
+  // One row per size and medium: store time, read time (both in ms), ratio, target.
   void PrintRows() const {
-    for (const std::int64_t size : kSizes) {
-      const std::string suffix = "/" + std::to_string(size);
-      const auto read = seconds_.find("SequentialRead" + suffix);
-      const auto store = seconds_.find("StoreIntoFullFile" + suffix);
-      if (read == seconds_.end() || store == seconds_.end()) {
-        std::printf("row|record store: %lld records, none free, vs one read|-|-|-|-|%s|no\n", static_cast<long long>(size),
-                    size == kMaxRecordNumber ? "<= 1.3" : "-");
-        continue;
+    for (const std::int64_t medium : {kMemory, kDisc}) {
+      for (const std::int64_t size : kSizes) {
+        const std::string suffix = "/" + std::to_string(size) + "/" + std::to_string(medium);
+        const bool targeted = size == kMaxRecordNumber && medium == kMemory;
+        const char* target = targeted ? "<= 0.75" : "-";
+        std::string name = "record store: " + std::to_string(size) + " records, none free, ";
+        name += medium == kMemory ? "in memory" : "on disc with its flush";
+        name += ", vs one read";
+        if (!targeted) {
+          name = "(" + name + ")";
+        }
+        const auto read = seconds_.find("SequentialRead" + suffix);
+        const auto store = seconds_.find("StoreIntoFullFile" + suffix);
+        if (read == seconds_.end() || store == seconds_.end()) {
+          std::printf("row|%s|-|-|-|-|%s|%s\n", name.c_str(), target, targeted ? "no" : "-");
+          continue;
+        }
+        const double ratio = store->second / read->second;
+        // Google Benchmark's default unit is the nanosecond.
+        std::printf("row|%s|%.3f|%.3f|ms|%.2f|%s|%s\n", name.c_str(), store->second / 1e6,
+                    read->second / 1e6, ratio, target,
+                    targeted ? (ratio <= kTargetAtFullSize ? "yes" : "no") : "-");
       }
-      const double ratio = store->second / read->second;
-      const bool targeted = size == kMaxRecordNumber;
-      // Google Benchmark's default unit is the nanosecond.
-      std::printf("row|record store: %lld records, none free, vs one read|%.3f|%.3f|ms|%.2f|%s|%s\n",
-                  static_cast<long long>(size), store->second / 1e6, read->second / 1e6, ratio,
-                  targeted ? "<= 1.3" : "-",
-                  targeted ? (ratio <= kTargetAtFullSize ? "yes" : "no") : "-");
     }
   }
 

@@ -1,8 +1,7 @@
-// The floor the program is measured against: a minimal ncursesw program.
+// A floor the program is measured against: a minimal ncursesw program.
 // It draws one full 80x25 screen given as a file (the program's first
-// frame: for each cell in screen order, its PC attribute and its character's
-// code point), then for each key writes one cell and refreshes, until the
-// terminal goes. Terminal set-up and key reading as the program has them
+// frame, frame_file.h), then for each key writes one cell and refreshes,
+// until the terminal goes. Terminal set-up and key reading as the program has them
 // (raw, keypad, an Esc delay of 25 ms), so that both read keys alike.
 //
 // Usage: floor_screen FRAME-FILE
@@ -17,17 +16,14 @@
 #include <cstdio>
 #include <map>
 
+#include "floor/frame_file.h"
+
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
+using lw::bench::kTypedAttr;
+constexpr int kRows = lw::bench::kFrameRows;
+constexpr int kColumns = lw::bench::kFrameColumns;
 constexpr int kEscDelayMs = 25;
-constexpr int kTypedAttr = 0x70;  // black on light grey, as a field being edited
-
-struct Cell {
-  int attr = 0x07;
-  wchar_t character = L' ';
-};
 
 constexpr short kCursesOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -50,28 +46,11 @@ class Colours {
   std::map<int, short> pairs_;
 };
 
-bool ReadFrame(const char* path, std::array<Cell, kRows * kColumns>& frame) {
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) {
-    return false;
-  }
-  for (Cell& cell : frame) {
-    unsigned code = 0;
-    if (std::fscanf(file, "%d %u", &cell.attr, &code) != 2) {
-      std::fclose(file);
-      return false;
-    }
-    cell.character = static_cast<wchar_t>(code);
-  }
-  std::fclose(file);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::array<Cell, kRows * kColumns> frame;
-  if (argc != 2 || !ReadFrame(argv[1], frame)) {
+  lw::bench::Frame frame;
+  if (argc != 2 || !lw::bench::ReadFrame(argv[1], frame)) {
     std::fprintf(stderr, "usage: floor_screen FRAME-FILE\n");
     return 2;
   }
@@ -88,8 +67,8 @@ int main(int argc, char** argv) {
   cchar_t cell;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      const Cell& shown = frame[static_cast<std::size_t>(row * kColumns + column)];
-      colours.Set(cell, shown.character, shown.attr);
+      const lw::bench::FrameCell& shown = frame[static_cast<std::size_t>(row * kColumns + column)];
+      colours.Set(cell, static_cast<wchar_t>(shown.character), shown.attr);
       mvadd_wch(row, column, &cell);  // the last cell reports ERR, yet is drawn
     }
   }

@@ -1,5 +1,6 @@
 #include "terminal/pty_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -79,6 +80,9 @@ Burst PtySession::Start(const Settling& settling) {
     }
     _exit(127);
   }
+  // Not inherited by the programs of other sessions: a copy held there would
+  // keep this terminal from hanging up when the session closes it.
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   return ReadUntilSettled(started_, settling);
 }
 

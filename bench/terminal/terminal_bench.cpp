@@ -1,23 +1,29 @@
-// The program in a pseudo-terminal against its floor, a minimal ncursesw
-// program (floor_screen): the cost of a keystroke (instructions under
-// callgrind, latency, bytes), the bytes against a plain redraw of the cells
-// that changed, and the start-up (time to the first complete frame, peak
-// resident memory). Prints how it measured, then one `row|` line per figure
-// for bench/run.
+// The program in a pseudo-terminal against its floors, measured in the same
+// run: a minimal ncursesw program (floor_screen), a minimal S-Lang program
+// (slang_floor) and a writer of raw ANSI sequences (raw_floor), each drawing
+// the program's first frame and then one cell per key. Figures: the cost of
+// a keystroke (instructions under callgrind, system calls under strace,
+// latency, bytes), the bytes against a plain redraw of the cells that
+// changed, and the start-up (time to the first complete frame, peak resident
+// memory). Prints how it measured, then one `row|` line per figure for
+// bench/run.
 //
-// Usage: terminal_bench [--no-callgrind] [--start-runs N] [--key-runs N]
+// Usage: terminal_bench [--no-callgrind] [--no-strace] [--start-runs N] [--key-runs N]
 //                       [--callgrind-dir DIR]   (keeps the callgrind files there, to annotate)
 //                       [--listing]   (each key's output and plain redraw bytes, on stderr)
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,12 +36,16 @@
 namespace lw::bench {
 namespace {
 
-constexpr double kInstructionTarget = 2.0;
-constexpr double kLatencyTarget = 1.5;
-constexpr double kBytesTarget = 2.0;
+constexpr double kInstructionsMost = 5000;     // per key
+constexpr double kInstructionsStretch = 3000;  // per key
+constexpr double kInstructionsAgainstNcurses = 0.2;
+constexpr double kInstructionsAgainstSlang = 1.0;  // below S-Lang's
+constexpr double kSystemCallsMost = 3;             // per key
+constexpr double kLatencyTarget = 1.0;             // no worse than the ncursesw floor's
+constexpr double kBytesTarget = 1.1;
 constexpr std::size_t kFirstFrameTarget = 6500;  // bytes: 6.5 KB
-constexpr double kStartTarget = 1.5;
-constexpr double kMemoryTarget = 1.5;
+constexpr double kStartTarget = 1.2;
+constexpr double kMemoryTarget = 1.2;
 
 // The start counts as complete once nothing more has come for this long.
 const Settling kStartSettling{.quiet = 150ms, .noOutput = 5s};
@@ -43,6 +53,7 @@ const Settling kKeySettling{.quiet = 40ms, .noOutput = 300ms};
 
 struct Options {
   bool callgrind = true;
+  bool strace = true;
   int startRuns = 15;
   int keyRuns = 3;
   std::filesystem::path callgrindDir;  // where the callgrind files are kept; none: thrown away
@@ -103,13 +114,49 @@ void Row(const std::string& measure,
               holds.c_str());
 }
 
+// A figure whose target is a bound on the program's own value, not a ratio.
+void BoundRow(const std::string& measure,
+              double program,
+              double floor,
+              const char* unit,
+              const char* format,
+              double most,
+              const char* mostText) {
+  char values[128];
+  std::snprintf(values, sizeof values, format, program, floor);
+  std::printf("row|%s|%s|%s|%.2f|<= %s|%s\n", measure.c_str(), values, unit, program / floor,
+              mostText, program <= most ? "yes" : "no");
+}
+
 struct Programs {
   std::string binary = LEDGERWRIGHT_BINARY;
   std::string floor = FLOOR_BINARY;
+  std::string slangFloor = SLANG_FLOOR_BINARY;
+  std::string rawFloor = RAW_FLOOR_BINARY;
   std::filesystem::path frameFile;
   std::vector<std::string> Program() const { return {binary}; }
   std::vector<std::string> Floor() const { return {floor, frameFile.string()}; }
+  std::vector<std::string> Slang() const { return {slangFloor, frameFile.string()}; }
+  std::vector<std::string> Raw() const { return {rawFloor, frameFile.string()}; }
 };
+
+// The program and its floors, in the order they are run and reported.
+enum Contender { kProgram, kNcurses, kSlang, kRaw, kContenders };
+constexpr const char* kContenderNames[kContenders] = {"program", "ncursesw floor", "S-Lang floor",
+                                                      "raw writer floor"};
+
+std::vector<std::string> Command(const Programs& programs, int contender) {
+  switch (contender) {
+    case kProgram:
+      return programs.Program();
+    case kNcurses:
+      return programs.Floor();
+    case kSlang:
+      return programs.Slang();
+    default:
+      return programs.Raw();
+  }
+}
 
 // The program's first frame, from one start: its output and what it shows.
 struct FirstFrame {
@@ -131,12 +178,18 @@ FirstFrame CaptureFirstFrame(const Programs& programs) {
   return frame;
 }
 
+// As floor/frame_file.h reads it: an attribute byte and a code point of
+// four bytes, little-endian, for each cell.
 void WriteFrameFile(const ScreenSnapshot& screen, const std::filesystem::path& path) {
-  std::ofstream out(path);
+  std::ofstream out(path, std::ios::binary);
   for (int row = 1; row <= e2e::kRows; ++row) {
     for (int column = 1; column <= e2e::kColumns; ++column) {
-      out << screen.Attr(row, column) << ' ' << static_cast<unsigned>(screen.Char(row, column))
-          << '\n';
+      const auto code = static_cast<std::uint32_t>(screen.Char(row, column));
+      const char cell[5] = {static_cast<char>(screen.Attr(row, column)),
+                            static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF),
+                            static_cast<char>((code >> 16) & 0xFF),
+                            static_cast<char>((code >> 24) & 0xFF)};
+      out.write(cell, sizeof cell);
     }
   }
 }
@@ -239,9 +292,24 @@ std::string ProgramOnPath(const std::string& name) {
   throw std::runtime_error(name + " is not installed (scripts/setup.sh bench installs it)");
 }
 
-// Instructions of a run under callgrind: the start, `keys` keys of the
-// script (each awaited until its output, as measured natively, has come),
-// then the hang-up.
+// A run under a counting tool (callgrind, strace): the start, `keys` keys of
+// the script (each awaited until its output, as measured natively, has
+// come), then the hang-up.
+void RunCounted(const std::vector<std::string>& command,
+                const std::vector<ScriptKey>& script,
+                std::size_t keys,
+                std::size_t firstFrameBytes,
+                const std::vector<std::size_t>& bytesPerKey) {
+  PtySession session(command);
+  session.Start({.quiet = 300ms, .expectedBytes = firstFrameBytes, .patience = 120s});
+  for (std::size_t i = 0; i < keys; ++i) {
+    session.Key(script[i].bytes,
+                {.quiet = 10ms, .expectedBytes = bytesPerKey[i], .noOutput = 1s, .patience = 60s});
+  }
+  session.HangUp();
+}
+
+// Instructions of a run under callgrind.
 std::uint64_t CallgrindInstructions(const std::vector<std::string>& argv,
                                     const std::vector<ScriptKey>& script,
                                     std::size_t keys,
@@ -252,16 +320,7 @@ std::uint64_t CallgrindInstructions(const std::vector<std::string>& argv,
                                       "--callgrind-out-file=" + outFile.string(),
                                       "--log-file=" + outFile.string() + ".log"};
   command.insert(command.end(), argv.begin(), argv.end());
-  {
-    PtySession session(command);
-    session.Start({.quiet = 300ms, .expectedBytes = firstFrameBytes, .patience = 120s});
-    for (std::size_t i = 0; i < keys; ++i) {
-      session.Key(
-          script[i].bytes,
-          {.quiet = 10ms, .expectedBytes = bytesPerKey[i], .noOutput = 1s, .patience = 60s});
-    }
-    session.HangUp();
-  }
+  RunCounted(command, script, keys, firstFrameBytes, bytesPerKey);
   std::ifstream in(outFile);
   std::string line;
   while (std::getline(in, line)) {
@@ -272,6 +331,34 @@ std::uint64_t CallgrindInstructions(const std::vector<std::string>& argv,
   throw std::runtime_error("callgrind wrote no totals to " + outFile.string());
 }
 
+// System calls of a run under strace (-c: the count of each, the last line
+// the total), of the process and every process it starts.
+std::uint64_t SystemCalls(const std::vector<std::string>& argv,
+                          const std::vector<ScriptKey>& script,
+                          std::size_t keys,
+                          std::size_t firstFrameBytes,
+                          const std::vector<std::size_t>& bytesPerKey,
+                          const std::filesystem::path& outFile) {
+  std::vector<std::string> command = {ProgramOnPath("strace"), "-f", "-qq", "-c", "-o",
+                                      outFile.string()};
+  command.insert(command.end(), argv.begin(), argv.end());
+  RunCounted(command, script, keys, firstFrameBytes, bytesPerKey);
+  std::ifstream in(outFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) {
+      words.push_back(word);
+    }
+    // "100.00  seconds  usecs/call  calls  [errors]  total"
+    if (words.size() >= 5 && words.back() == "total") {
+      return std::stoull(words[3]);
+    }
+  }
+  throw std::runtime_error("strace wrote no total to " + outFile.string());
+}
+
 Options ReadOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -280,6 +367,8 @@ Options ReadOptions(int argc, char** argv) {
       options.listing = true;
     } else if (arg == "--no-callgrind") {
       options.callgrind = false;
+    } else if (arg == "--no-strace") {
+      options.strace = false;
     } else if (arg == "--start-runs" && i + 1 < argc) {
       options.startRuns = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--callgrind-dir" && i + 1 < argc) {
@@ -288,7 +377,7 @@ Options ReadOptions(int argc, char** argv) {
       options.keyRuns = std::max(1, std::atoi(argv[++i]));
     } else {
       throw std::invalid_argument(
-          "usage: terminal_bench [--no-callgrind] [--start-runs N] "
+          "usage: terminal_bench [--no-callgrind] [--no-strace] [--start-runs N] "
           "[--key-runs N] [--callgrind-dir DIR] [--listing]");
     }
   }
@@ -302,90 +391,122 @@ int Run(const Options& options) {
   }
   const std::filesystem::path scratch = pattern;
   Programs programs;
-  programs.frameFile = scratch / "first-frame.txt";
+  programs.frameFile = scratch / "first-frame.bin";
 
   const FirstFrame frame = CaptureFirstFrame(programs);
   WriteFrameFile(frame.screen, programs.frameFile);
   const std::vector<ScriptKey> script = OrderKeyScript();
 
-  // Start-up, the two programs in turn.
-  StartFigures programStart;
-  StartFigures floorStart;
+  // Start-up, each in turn.
+  std::array<StartFigures, kContenders> start;
   for (int run = 0; run < options.startRuns; ++run) {
-    MeasureStart(programs.Program(), programStart);
-    MeasureStart(programs.Floor(), floorStart);
+    for (int c = 0; c < kContenders; ++c) {
+      MeasureStart(Command(programs, c), start[static_cast<std::size_t>(c)]);
+    }
   }
 
-  // Keystrokes, the two programs in turn; the first run of the program also
-  // rebuilds its screens for the plain redraw.
+  // Keystrokes, key by key in turn, so that all meet the same moments of a
+  // busy machine; the first run of the program also rebuilds its screens for
+  // the plain redraw.
   std::size_t plainBytes = 0;
-  KeyFigures programKeys;
-  KeyFigures floorKeys;
+  std::array<KeyFigures, kContenders> keyFigures;
   for (int run = 0; run < options.keyRuns; ++run) {
-    // Key by key in turn, so that both meet the same moments of a busy machine.
-    ScriptTyping programTyping(programs.Program(), run == 0, options.listing);
-    ScriptTyping floorTyping(programs.Floor(), false, false);
-    for (const ScriptKey& key : script) {
-      programTyping.Type(key);
-      floorTyping.Type(key);
+    std::vector<std::unique_ptr<ScriptTyping>> typing;
+    for (int c = 0; c < kContenders; ++c) {
+      typing.push_back(std::make_unique<ScriptTyping>(
+          Command(programs, c), c == kProgram && run == 0, c == kProgram && options.listing));
     }
-    const KeyFigures& p = programTyping.Figures();
-    const KeyFigures& f = floorTyping.Figures();
+    for (const ScriptKey& key : script) {
+      for (auto& contender : typing) {
+        contender->Type(key);
+      }
+    }
+    for (int c = 0; c < kContenders; ++c) {
+      const KeyFigures& figures = typing[static_cast<std::size_t>(c)]->Figures();
+      KeyFigures& kept = keyFigures[static_cast<std::size_t>(c)];
+      if (run == 0) {
+        kept = figures;
+      } else {
+        kept.latencyMs.insert(kept.latencyMs.end(), figures.latencyMs.begin(),
+                              figures.latencyMs.end());
+      }
+    }
     if (run == 0) {
-      programKeys = p;
-      floorKeys = f;
-      plainBytes = programTyping.PlainBytes();
-    } else {
-      programKeys.latencyMs.insert(programKeys.latencyMs.end(), p.latencyMs.begin(),
-                                   p.latencyMs.end());
-      floorKeys.latencyMs.insert(floorKeys.latencyMs.end(), f.latencyMs.begin(), f.latencyMs.end());
+      plainBytes = typing[kProgram]->PlainBytes();
     }
   }
   const double keys = static_cast<double>(script.size());
+  const auto firstFrameBytes = [&](int c) {
+    return c == kProgram ? frame.output.size() : start[static_cast<std::size_t>(c)].firstFrameBytes;
+  };
 
-  std::optional<double> programInstructions;
-  std::optional<double> floorInstructions;
-  std::uint64_t totals[4] = {};
-  if (options.callgrind) {
-    const std::filesystem::path cgDir =
-        options.callgrindDir.empty() ? scratch : options.callgrindDir;
-    std::filesystem::create_directories(cgDir);
-    totals[0] =
-        CallgrindInstructions(programs.Program(), script, script.size(), frame.output.size(),
-                              programKeys.bytesPerKey, cgDir / "program-keys.cg");
-    totals[1] = CallgrindInstructions(programs.Program(), script, 0, frame.output.size(),
-                                      programKeys.bytesPerKey, cgDir / "program-start.cg");
-    totals[2] =
-        CallgrindInstructions(programs.Floor(), script, script.size(), floorStart.firstFrameBytes,
-                              floorKeys.bytesPerKey, cgDir / "floor-keys.cg");
-    totals[3] = CallgrindInstructions(programs.Floor(), script, 0, floorStart.firstFrameBytes,
-                                      floorKeys.bytesPerKey, cgDir / "floor-start.cg");
-    programInstructions = (static_cast<double>(totals[0]) - static_cast<double>(totals[1])) / keys;
-    floorInstructions = (static_cast<double>(totals[2]) - static_cast<double>(totals[3])) / keys;
+  // Counted runs: start, keys and hang-up, minus start and hang-up alone.
+  struct Counts {
+    std::uint64_t withKeys = 0;
+    std::uint64_t startOnly = 0;
+    double PerKey(double keyCount) const {
+      return (static_cast<double>(withKeys) - static_cast<double>(startOnly)) / keyCount;
+    }
+  };
+  std::array<Counts, kContenders> instructions;
+  std::array<Counts, kContenders> systemCalls;
+  const std::filesystem::path countDir =
+      options.callgrindDir.empty() ? scratch : options.callgrindDir;
+  std::filesystem::create_directories(countDir);
+  for (int c = 0; c < kContenders; ++c) {
+    const auto& argv = Command(programs, c);
+    const auto& perKey = keyFigures[static_cast<std::size_t>(c)].bytesPerKey;
+    const std::string name = "contender-" + std::to_string(c);
+    if (options.callgrind) {
+      instructions[static_cast<std::size_t>(c)] = {
+          CallgrindInstructions(argv, script, script.size(), firstFrameBytes(c), perKey,
+                                countDir / (name + "-keys.cg")),
+          CallgrindInstructions(argv, script, 0, firstFrameBytes(c), perKey,
+                                countDir / (name + "-start.cg"))};
+    }
+    if (options.strace) {
+      systemCalls[static_cast<std::size_t>(c)] = {
+          SystemCalls(argv, script, script.size(), firstFrameBytes(c), perKey,
+                      scratch / (name + "-keys.strace")),
+          SystemCalls(argv, script, 0, firstFrameBytes(c), perKey,
+                      scratch / (name + "-start.strace"))};
+    }
   }
 
+  const KeyFigures& programKeys = keyFigures[kProgram];
   std::printf(
       "Key script: %zu keys (an order of five items, the command prompt, Esc and F1 back\n"
       "through the fields). A key is written once the screen has settled from the one\n"
       "before: no output for %lld ms after the last byte (a key without output counts as\n"
       "settled after %lld ms and has no latency). Latency: from writing the key to the\n"
-      "last byte before that quiet. %zu and %zu latencies over %d runs of each; keys\n"
-      "without output: program %d, floor %d per run.\n",
+      "last byte before that quiet, over %d runs of each; keys without output per run:",
       script.size(), static_cast<long long>(kKeySettling.quiet.count()),
-      static_cast<long long>(kKeySettling.noOutput.count()), programKeys.latencyMs.size(),
-      floorKeys.latencyMs.size(), options.keyRuns, programKeys.keysWithoutOutput,
-      floorKeys.keysWithoutOutput);
-  if (options.callgrind) {
+      static_cast<long long>(kKeySettling.noOutput.count()), options.keyRuns);
+  for (int c = 0; c < kContenders; ++c) {
+    std::printf("%s %s %d", c == 0 ? "" : ",", kContenderNames[c],
+                keyFigures[static_cast<std::size_t>(c)].keysWithoutOutput);
+  }
+  std::printf(".\n");
+  if (options.callgrind || options.strace) {
     std::printf(
-        "Instructions (callgrind, Ir): start + %zu keys + hang-up minus start + hang-up,\n"
-        "divided by %zu. Program %llu - %llu; floor %llu - %llu.\n",
-        script.size(), script.size(), static_cast<unsigned long long>(totals[0]),
-        static_cast<unsigned long long>(totals[1]), static_cast<unsigned long long>(totals[2]),
-        static_cast<unsigned long long>(totals[3]));
+        "Instructions (callgrind, Ir) and system calls (strace -f -c): start + %zu keys +\n"
+        "hang-up minus start + hang-up, divided by %zu.",
+        script.size(), script.size());
+    for (int c = 0; c < kContenders; ++c) {
+      const Counts& i = instructions[static_cast<std::size_t>(c)];
+      const Counts& sc = systemCalls[static_cast<std::size_t>(c)];
+      std::printf("\n  %s: %llu - %llu Ir; %llu - %llu calls", kContenderNames[c],
+                  static_cast<unsigned long long>(i.withKeys),
+                  static_cast<unsigned long long>(i.startOnly),
+                  static_cast<unsigned long long>(sc.withKeys),
+                  static_cast<unsigned long long>(sc.startOnly));
+    }
+    std::printf(".\n");
   }
   std::printf(
       "Start-up: exec to the last byte of the first frame (no output for %lld ms after\n"
-      "it), median of %d runs each; peak resident memory (ru_maxrss) after the hang-up.\n",
+      "it), median of %d runs each; peak resident memory (ru_maxrss) after the hang-up.\n"
+      "The floors read the frame in one read() of a binary file.\n",
       static_cast<long long>(kStartSettling.quiet.count()), options.startRuns);
   std::printf(
       "Plain redraw: per key, for each changed cell the cursor position (CUP) where it is\n"
@@ -393,33 +514,71 @@ int Run(const Options& options) {
       "cursor put in place.\n");
   std::fflush(stdout);
 
-  if (programInstructions) {
-    Row("keystroke: instructions per key", *programInstructions, *floorInstructions, "Ir",
-        "%.0f|%.0f", kInstructionTarget);
+  if (options.callgrind) {
+    const double program = instructions[kProgram].PerKey(keys);
+    const double ncurses = instructions[kNcurses].PerKey(keys);
+    BoundRow("keystroke: instructions per key (vs ncursesw floor)", program, ncurses, "Ir",
+             "%.0f|%.0f", kInstructionsMost, "5000 Ir");
+    BoundRow("(keystroke: instructions per key, stretch)", program, ncurses, "Ir", "%.0f|%.0f",
+             kInstructionsStretch, "3000 Ir");
+    Row("keystroke: instructions per key vs ncursesw floor", program, ncurses, "Ir", "%.0f|%.0f",
+        kInstructionsAgainstNcurses);
+    Row("keystroke: instructions per key vs S-Lang floor", program,
+        instructions[kSlang].PerKey(keys), "Ir", "%.0f|%.0f", kInstructionsAgainstSlang);
+    Row("(keystroke: instructions per key vs raw writer floor)", program,
+        instructions[kRaw].PerKey(keys), "Ir", "%.0f|%.0f", std::nullopt);
   } else {
-    std::printf("row|keystroke: instructions per key|-|-|Ir|-|<= 2.0|skipped\n");
+    std::printf(
+        "row|keystroke: instructions per key (vs ncursesw floor)|-|-|Ir|-|<= 5000 Ir|skipped\n");
   }
-  Row("keystroke: latency median", Median(programKeys.latencyMs), Median(floorKeys.latencyMs), "ms",
-      "%.3f|%.3f", kLatencyTarget);
-  Row("keystroke: latency 90th percentile", Percentile(programKeys.latencyMs, 0.9),
-      Percentile(floorKeys.latencyMs, 0.9), "ms", "%.3f|%.3f", std::nullopt);
-  Row("keystroke: bytes written per key", static_cast<double>(programKeys.keyBytes) / keys,
-      static_cast<double>(floorKeys.keyBytes) / keys, "bytes", "%.1f|%.1f", std::nullopt);
+  if (options.strace) {
+    const double program = systemCalls[kProgram].PerKey(keys);
+    BoundRow("keystroke: system calls per key (vs ncursesw floor)", program,
+             systemCalls[kNcurses].PerKey(keys), "calls", "%.1f|%.1f", kSystemCallsMost, "3 calls");
+    Row("(keystroke: system calls per key vs S-Lang floor)", program,
+        systemCalls[kSlang].PerKey(keys), "calls", "%.1f|%.1f", std::nullopt);
+    Row("(keystroke: system calls per key vs raw writer floor)", program,
+        systemCalls[kRaw].PerKey(keys), "calls", "%.1f|%.1f", std::nullopt);
+  } else {
+    std::printf(
+        "row|keystroke: system calls per key (vs ncursesw floor)|-|-|calls|-|<= 3 calls|skipped\n");
+  }
+  Row("keystroke: latency median vs ncursesw floor", Median(programKeys.latencyMs),
+      Median(keyFigures[kNcurses].latencyMs), "ms", "%.3f|%.3f", kLatencyTarget);
+  Row("(keystroke: latency median vs S-Lang floor)", Median(programKeys.latencyMs),
+      Median(keyFigures[kSlang].latencyMs), "ms", "%.3f|%.3f", std::nullopt);
+  Row("(keystroke: latency median vs raw writer floor)", Median(programKeys.latencyMs),
+      Median(keyFigures[kRaw].latencyMs), "ms", "%.3f|%.3f", std::nullopt);
+  Row("(keystroke: latency 90th percentile vs ncursesw floor)",
+      Percentile(programKeys.latencyMs, 0.9), Percentile(keyFigures[kNcurses].latencyMs, 0.9), "ms",
+      "%.3f|%.3f", std::nullopt);
+  for (int c = kNcurses; c < kContenders; ++c) {
+    Row(std::string("(keystroke: bytes written per key vs ") + kContenderNames[c] + ")",
+        static_cast<double>(programKeys.keyBytes) / keys,
+        static_cast<double>(keyFigures[static_cast<std::size_t>(c)].keyBytes) / keys, "bytes",
+        "%.1f|%.1f", std::nullopt);
+  }
   Row("output: bytes per key / plain redraw of the changed cells",
       static_cast<double>(programKeys.keyBytes) / keys, static_cast<double>(plainBytes) / keys,
       "bytes", "%.1f|%.1f", kBytesTarget);
   // The first frame's target is a size, not a ratio.
-  std::printf(
-      "row|output: first frame|%zu|%zu|bytes|%.2f|<= %zu bytes|%s\n", frame.output.size(),
-      floorStart.firstFrameBytes,
-      static_cast<double>(frame.output.size()) / static_cast<double>(floorStart.firstFrameBytes),
-      kFirstFrameTarget, frame.output.size() <= kFirstFrameTarget ? "yes" : "no");
-  Row("output: first frame / plain redraw of its cells", static_cast<double>(frame.output.size()),
+  BoundRow("output: first frame (vs ncursesw floor)", static_cast<double>(frame.output.size()),
+           static_cast<double>(start[kNcurses].firstFrameBytes), "bytes", "%.0f|%.0f",
+           static_cast<double>(kFirstFrameTarget), "6500 bytes");
+  Row("(output: first frame / plain redraw of its cells)", static_cast<double>(frame.output.size()),
       static_cast<double>(PlainFrameBytes(frame.screen)), "bytes", "%.0f|%.0f", std::nullopt);
-  Row("start-up: exec to first complete frame", Median(programStart.milliseconds),
-      Median(floorStart.milliseconds), "ms", "%.2f|%.2f", kStartTarget);
-  Row("start-up: peak resident memory", Median(programStart.peakKiB), Median(floorStart.peakKiB),
-      "KiB", "%.0f|%.0f", kMemoryTarget);
+  Row("start-up: exec to first complete frame vs ncursesw floor",
+      Median(start[kProgram].milliseconds), Median(start[kNcurses].milliseconds), "ms", "%.2f|%.2f",
+      kStartTarget);
+  for (int c = kSlang; c < kContenders; ++c) {
+    Row(std::string("(start-up: exec to first complete frame vs ") + kContenderNames[c] + ")",
+        Median(start[kProgram].milliseconds),
+        Median(start[static_cast<std::size_t>(c)].milliseconds), "ms", "%.2f|%.2f", std::nullopt);
+  }
+  Row("start-up: peak resident memory vs ncursesw floor", Median(start[kProgram].peakKiB),
+      Median(start[kNcurses].peakKiB), "KiB", "%.0f|%.0f", kMemoryTarget);
+  Row("(start-up: peak resident memory vs raw writer floor)", Median(start[kProgram].peakKiB),
+      Median(start[kRaw].peakKiB), "KiB", "%.0f|%.0f", std::nullopt);
 
   std::error_code ignored;
   std::filesystem::remove_all(scratch, ignored);

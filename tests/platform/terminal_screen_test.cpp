@@ -413,6 +413,7 @@ TEST(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::alarm(10);
+    ::signal(SIGTSTP, SIG_DFL);  // as in a shell's job; one ignored at the start stays ignored
     EmulatedVideo video;
     CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
     Put(video, 2, 2, 'X', 0x07);
