@@ -1,5 +1,6 @@
-// A store into a purchase record file with no record free reads the whole
-// file; set against one sequential read of the same file (1 MiB reads into a
+// A store into a purchase record file with no record free looks at every
+// record of the file (the first byte of each, over a mapping of the file);
+// set against one sequential read of the same file (1 MiB reads into a
 // page-aligned buffer) in the same process, at 1,000, 10,000 and 32,767
 // records. Below 32,767 the store then appends a record and flushes it. Each
 // size twice: the file in /dev/shm (memory: the flush costs nothing, the

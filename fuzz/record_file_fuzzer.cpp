@@ -170,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   lw::store::testing::MemoryFiles files;
   files.files[std::string("RECORDS.LDB")] = before;
-  const int failingStep = failureChoice % 8;  // 6 and 7: no failure
+  files.mappable = (failureChoice & 0x80) != 0;  // the search over a mapping, or over reads
+  const int failingStep = failureChoice % 8;     // 6 and 7: no failure
   if (failingStep <= static_cast<int>(MemoryStep::kClose)) {
     files.FailAt(static_cast<MemoryStep>(failingStep),
                  static_cast<lw::platform::DosError>(errorChoice % 9));

@@ -65,6 +65,11 @@ class RecordFile {
  public:
   virtual ~RecordFile() = default;
   virtual std::uint64_t Length() = 0;
+  // The whole file as it was when it was opened, mapped into memory and
+  // valid until Close() or the end of the object; empty where the file
+  // cannot be mapped (an empty file, one open for writing only, a file
+  // system without mappings): the caller then reads.
+  virtual std::span<const std::uint8_t> View() { return {}; }
   // Reads up to into.size() bytes at `offset`; returns how many were read,
   // fewer only at the end of the file.
   virtual std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;

@@ -44,18 +44,45 @@ bool IsFree(const std::uint8_t* record) {
   return std::all_of(record, record + kRecordLength, [](std::uint8_t b) { return b == ' '; });
 }
 
-// The search reads about 1 MiB of records per call straight into one
-// buffer: reading record by record, even through a read-ahead window, costs a
-// copy of every record on top of the read itself. (A buffer of that size
-// comes from the heap again at the next store, its pages already there.)
+// Where the file cannot be mapped, the search reads about 1 MiB of records
+// per call straight into one buffer: reading record by record, even through
+// a read-ahead window, costs a copy of every record on top of the read
+// itself. (A buffer of that size comes from the heap again at the next
+// store, its pages already there.)
 constexpr std::uint64_t kSearchChunkRecords = 768;
 
-// The number of the first free record of records 1 to `searched`, or 0 when
-// none is free. `last` gets the record read last, zero bytes where it lies
-// past the end of the file.
-std::uint64_t FindFreeRecord(platform::RecordFile& file,
-                             std::uint64_t searched,
-                             RecordBuffer& last) {
+// The number of the first free record of records 1 to `searched` of the
+// mapped file, or 0 when none is free; `last` gets the record looked at
+// last, zero bytes where it lies past the end of the file. A free record
+// is all blanks, so only a record whose first byte is a blank is looked at
+// whole; only the record that ends the search is copied.
+std::uint64_t FindFreeRecordIn(std::span<const std::uint8_t> file,
+                               std::uint64_t searched,
+                               RecordBuffer& last) {
+  if (searched == 0) {
+    return 0;
+  }
+  const std::uint8_t* const begin = file.data();
+  const std::size_t size = file.size();
+  std::uint64_t found = 0;
+  for (std::uint64_t record = 1; record <= searched && found == 0; ++record) {
+    const std::size_t at = (record - 1) * kRecordLength;
+    if (at + kRecordLength <= size && begin[at] == ' ' && IsFree(begin + at)) {
+      found = record;
+    }
+  }
+  const std::uint64_t ending = found != 0 ? found : searched;
+  const std::size_t at = (ending - 1) * kRecordLength;
+  const std::size_t present = at < size ? std::min<std::size_t>(kRecordLength, size - at) : 0;
+  std::copy_n(begin + at, present, last.begin());
+  std::fill(last.begin() + present, last.end(), std::uint8_t{0});
+  return found;
+}
+
+// The same over reads, where the file cannot be mapped.
+std::uint64_t FindFreeRecordByReading(platform::RecordFile& file,
+                                      std::uint64_t searched,
+                                      RecordBuffer& last) {
   const std::uint64_t chunkRecords = std::min(searched, kSearchChunkRecords);
   const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(chunkRecords * kRecordLength);
   for (std::uint64_t first = 1; first <= searched; first += chunkRecords) {
@@ -65,7 +92,7 @@ std::uint64_t FindFreeRecord(platform::RecordFile& file,
     std::fill(chunk.get() + got, chunk.get() + wanted, std::uint8_t{0});
     for (std::uint64_t i = 0; i < records; ++i) {
       const std::uint8_t* record = chunk.get() + i * kRecordLength;
-      const bool free = IsFree(record);
+      const bool free = record[0] == ' ' && IsFree(record);
       if (free || first + i == searched) {
         std::copy_n(record, kRecordLength, last.begin());
         return free ? first + i : 0;
@@ -73,6 +100,20 @@ std::uint64_t FindFreeRecord(platform::RecordFile& file,
     }
   }
   return 0;
+}
+
+// The number of the first free record of records 1 to `searched`, or 0 when
+// none is free. `last` gets the record looked at last, zero bytes where it
+// lies past the end of the file.
+std::uint64_t FindFreeRecord(platform::RecordFile& file,
+                             std::uint64_t length,
+                             std::uint64_t searched,
+                             RecordBuffer& last) {
+  const std::span<const std::uint8_t> view = file.View();
+  if (view.size() == length) {
+    return FindFreeRecordIn(view, searched, last);
+  }
+  return FindFreeRecordByReading(file, searched, last);
 }
 
 // The file's length in records, rounded to the nearest whole number (1373
@@ -120,7 +161,7 @@ void StorePurchaseRecord(platform::DosFileSystem& files, std::span<const RecordV
     const std::uint64_t count = RecordCount(length);
     // Records beyond the last record number cannot be reached.
     const std::uint64_t searched = std::min<std::uint64_t>(count, kMaxRecordNumber);
-    const std::uint64_t free = FindFreeRecord(*file, searched, buffer);
+    const std::uint64_t free = FindFreeRecord(*file, length, searched, buffer);
     target = free != 0 ? free : count + 1;
   }
   if (target > kMaxRecordNumber) {

@@ -196,5 +196,22 @@ TEST_F(LinuxFilesTest, LockIsGivenBackWhenTheStoreEnds) {
   EXPECT_EQ(directory.Read("RECORDS.LDB").size(), 4u * 1373);
 }
 
+TEST_F(LinuxFilesTest, RecordFileIsMappedAsItWasOpened) {
+  directory.Write("RECORDS.LDB", kRecords);
+  {
+    const auto file = files.OpenRecordFile("records.ldb");
+    const std::span<const std::uint8_t> view = file->View();
+    EXPECT_EQ(std::string(view.begin(), view.end()), kRecords);
+    EXPECT_EQ(file->View().data(), view.data());  // mapped once
+    file->Close();
+  }
+  // A file that may only be written cannot be mapped: the store reads, and fails as before.
+  fs::permissions(directory.path() / "RECORDS.LDB", fs::perms(0222));
+  if (::geteuid() != 0) {
+    const auto file = files.OpenRecordFile("records.ldb");
+    EXPECT_TRUE(file->View().empty());
+  }
+}
+
 }  // namespace
 }  // namespace lw::platform

@@ -43,6 +43,8 @@ class MemoryFiles final : public platform::DosFileSystem {
   void FailAt(MemoryStep step, platform::DosError error) { failure = {step, error}; }
 
   std::map<std::string, std::string> files;
+  // Whether a record file can be mapped (View); else the store reads it.
+  bool mappable = false;
   std::map<std::string, std::string> rescues;
   std::string rescueRefusal;
   int replaces = 0;
@@ -67,6 +69,12 @@ class MemoryFiles final : public platform::DosFileSystem {
     std::uint64_t Length() override {
       owner_.FailIfAsked(MemoryStep::kLength, platform::FileStep::kRecordLength);
       return bytes_.size();
+    }
+    std::span<const std::uint8_t> View() override {
+      if (!owner_.mappable) {
+        return {};
+      }
+      return {reinterpret_cast<const std::uint8_t*>(bytes_.data()), bytes_.size()};
     }
     std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override {
       owner_.FailIfAsked(MemoryStep::kRead, platform::FileStep::kRecordRead);

@@ -232,5 +232,62 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{testing::MemoryStep::kClose,
                                   platform::DosError::kDeviceIoError}));
 
+// The search over the mapped file finds the same record, and leaves the
+// same bytes after the fields, as the search over reads, whatever the file.
+struct FileShape {
+  const char* name;
+  std::string bytes;
+};
+
+std::string Records(std::size_t count, char fill) {
+  return std::string(count * kRecordLength, fill);
+}
+
+std::string StartingWithABlank(char fill) {
+  std::string record(kRecordLength, fill);
+  record[0] = ' ';
+  return record;
+}
+
+class MappedSearchTest : public ::testing::TestWithParam<FileShape> {};
+
+TEST_P(MappedSearchTest, StoresAsTheSearchByReadingDoes) {
+  std::string afterStore[2];
+  for (const bool mapped : {false, true}) {
+    testing::MemoryFiles files;
+    files.mappable = mapped;
+    files.files["RECORDS.LDB"] = GetParam().bytes;
+    StorePurchaseRecord(files, BlankOrder());
+    afterStore[mapped] = files.files["RECORDS.LDB"];
+    if (mapped) {
+      EXPECT_EQ(files.reads, 0);  // nothing copied but the record it ends at
+    }
+  }
+  EXPECT_EQ(afterStore[1], afterStore[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes,
+    MappedSearchTest,
+    ::testing::Values(
+        FileShape{"Empty", ""},
+        FileShape{"ShorterThanHalfARecord", std::string(100, 'x')},
+        FileShape{"HalfARecordOfBlanks", std::string(687, ' ')},
+        FileShape{"TwoAndAShortRemainder", Records(2, 'a') + std::string(686, 'r')},
+        FileShape{"TwoAndALongRemainder", Records(2, 'a') + std::string(1000, 'r')},
+        FileShape{"LongRemainderOfBlanks", Records(2, 'a') + std::string(1000, ' ')},
+        FileShape{"FirstFree", Records(1, ' ') + Records(2, 'a')},
+        FileShape{"MiddleFree", Records(1, 'a') + Records(1, ' ') + Records(1, 'b')},
+        FileShape{"LastFree", Records(2, 'a') + Records(1, ' ')},
+        FileShape{"BlankFirstBytesOnly",
+                  StartingWithABlank('a') + StartingWithABlank('b') + Records(1, 'c')},
+        FileShape{"BlanksButTheLastByte",
+                  Records(1, ' ').replace(kRecordLength - 1, 1, "x") + Records(1, 'c')},
+        FileShape{"FreeAtTheEndOfAReadChunk",
+                  Records(767, 'a') + Records(1, ' ') + Records(5, 'b')},
+        FileShape{"FreeAfterAReadChunk", Records(768, 'a') + Records(1, ' ') + Records(5, 'b')},
+        FileShape{"NoneFreeBeyondAReadChunk", Records(1537, 'a')}),
+    [](const ::testing::TestParamInfo<FileShape>& shape) { return std::string(shape.param.name); });
+
 }  // namespace
 }  // namespace lw::store

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +31,27 @@ LinuxRecordFile::LinuxRecordFile(FileCalls& calls,
       access_(access) {}
 
 LinuxRecordFile::~LinuxRecordFile() {
+  Unmap();
   GiveBack();
+}
+
+std::span<const std::uint8_t> LinuxRecordFile::View() {
+  if (mapping_ == nullptr && length_ > 0 && access_.readable && fd_ >= 0) {
+    void* mapping =
+        ::mmap(nullptr, static_cast<std::size_t>(length_), PROT_READ, MAP_SHARED, fd_, 0);
+    if (mapping != MAP_FAILED) {
+      mapping_ = mapping;
+      mappedLength_ = static_cast<std::size_t>(length_);
+    }
+  }
+  return {static_cast<const std::uint8_t*>(mapping_), mapping_ ? mappedLength_ : 0};
+}
+
+void LinuxRecordFile::Unmap() {
+  if (mapping_ != nullptr) {
+    ::munmap(mapping_, mappedLength_);
+    mapping_ = nullptr;
+  }
 }
 
 void LinuxRecordFile::GiveBack() {
@@ -241,6 +262,7 @@ void LinuxRecordFile::Close() {
   }
   // Every write was flushed before it was kept: a close that reports an
   // error after that changes nothing on the disc, and the record is stored.
+  Unmap();
   undo_.clear();
   calls_.Close(std::exchange(fd_, -1));
 }

@@ -41,6 +41,9 @@ class LinuxRecordFile final : public RecordFile {
   void Lock();
 
   std::uint64_t Length() override;
+  // Mapped shared and read-only; the kernel maps the pages around each one
+  // touched, so a search that looks at every record faults rarely.
+  std::span<const std::uint8_t> View() override;
   std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override;
   void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
   void Close() override;
@@ -59,6 +62,7 @@ class LinuxRecordFile final : public RecordFile {
   void UndoWrite(const Undo& undo);
   void PutBack(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   void GiveBack();
+  void Unmap();
 
   FileCalls& calls_;
   FileDescriptor directory_;
@@ -67,6 +71,8 @@ class LinuxRecordFile final : public RecordFile {
   RecordFileAccess access_;
   std::uint64_t length_ = 0;
   std::vector<Undo> undo_;
+  void* mapping_ = nullptr;
+  std::size_t mappedLength_ = 0;
   std::vector<std::uint8_t> window_;
   std::uint64_t windowStart_ = 0;
   std::size_t windowFill_ = 0;
