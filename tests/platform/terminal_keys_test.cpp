@@ -11,9 +11,9 @@
 
 #include "platform/emulated_video.h"
 #include "platform/pseudo_terminal.h"
-#include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/pc_key_codes.h"
 #include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 namespace {
@@ -150,7 +150,7 @@ class TerminalKeysTest : public ::testing::TestWithParam<TerminalKeys> {
   testing::ScopedLocale utf8{"C.UTF-8"};  // typed characters beyond ASCII come in UTF-8
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal{pty.Slave(), pty.Slave(), GetParam().term};
+  TerminfoTerminal terminal{pty.Slave(), pty.Slave(), GetParam().term};
   TerminalKeyboard keyboard{terminal, video};
 };
 
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalKeysXtermTest, F11IsNoShiftedF1OnXterm) {
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal{pty.Slave(), pty.Slave(), "xterm-256color"};
+  TerminfoTerminal terminal{pty.Slave(), pty.Slave(), "xterm-256color"};
   TerminalKeyboard keyboard{terminal, video};
   pty.Type("\x1b[23~x");
   EXPECT_EQ(keyboard.ReadKey(), (KeyPress{'x', 0x2D}));

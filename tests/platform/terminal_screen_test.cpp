@@ -17,9 +17,9 @@
 #include "platform/printer_port.h"
 #include "platform/program_end.h"
 #include "platform/pseudo_terminal.h"
-#include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/open_terminal_pc.h"
 #include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 namespace {
@@ -53,7 +53,7 @@ TEST_F(TerminalScreenTest, ControlCodesShowAsGlyphsInUtf8) {
   SetLocale("C.UTF-8");
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   Put(video, 1, 1, 0x10, 0x07);
   Put(video, 1, 2, 0x11, 0x07);
   Put(video, 1, 3, 0xC9, 0x07);
@@ -67,7 +67,7 @@ TEST_F(TerminalScreenTest, GlyphsAsAsciiLookalikesWithoutUtf8) {
   SetLocale("C");
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   Put(video, 1, 1, 0x10, 0x07);
   Put(video, 1, 2, 0x11, 0x07);
   Put(video, 1, 3, 0xCD, 0x07);
@@ -81,7 +81,7 @@ TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
   SetLocale("C.UTF-8");
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   EXPECT_EQ(terminal.Depth(), ColourDepth::kSixteen);
   Put(video, 3, 10, 'Y', 0x1E);  // yellow on blue
   terminal.Show(video);
@@ -94,11 +94,11 @@ TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
 TEST_F(TerminalScreenTest, ColourDepthFollowsTheTerminal) {
   testing::PseudoTerminal pty;
   {
-    CursesTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "linux");
     EXPECT_EQ(terminal.Depth(), ColourDepth::kEight);
   }
   {
-    CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-mono");
+    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-mono");
     EXPECT_EQ(terminal.Depth(), ColourDepth::kMonochrome);
   }
 }
@@ -122,7 +122,7 @@ TEST_F(TerminalScreenTest, ATerminalWithoutColoursIsAMonochromeDisplay) {
 TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   video.SetCursorPosition(0, {4, 9});
   video.SetCursorShape(6, 7);
   terminal.Show(video);
@@ -143,7 +143,7 @@ TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
 TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   video.SetCursorPosition(0, {0, 5});
   terminal.Show(video);
   ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
@@ -178,7 +178,7 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
 TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   video.SetCursorPosition(0, {0, 5});
   terminal.Show(video);
   ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
@@ -206,7 +206,7 @@ TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
 TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
   testing::PseudoTerminal pty;
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "linux");
   video.SetCursorShape(0, 7);
   terminal.Show(video);
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?8c"));
@@ -219,7 +219,7 @@ TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
 TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
   testing::PseudoTerminal pty(20, 70);
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   TerminalKeyboard keyboard(terminal, video);
   Put(video, 1, 1, 'F', 0x07);
   pty.Type("a");
@@ -243,7 +243,7 @@ TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
 TEST_F(TerminalScreenTest, ASizeChangeIsFollowedWithoutItsSignal) {
   testing::PseudoTerminal pty(20, 70);
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   TerminalKeyboard keyboard(terminal, video);
   Put(video, 1, 1, 'F', 0x07);
   const pthread_t reader = pthread_self();
@@ -278,7 +278,7 @@ TEST_F(TerminalScreenTest, ATerminalThatHangsUpEndsTheWaitForAKey) {
     const winsize size{25, 80, 0, 0};
     ::ioctl(master, TIOCSWINSZ, &size);
     EmulatedVideo video;
-    CursesTerminal terminal(slave, slave, "xterm-256color");
+    TerminfoTerminal terminal(slave, slave, "xterm-256color");
     TerminalKeyboard keyboard(terminal, video);
     ::close(master);
     try {
@@ -298,7 +298,7 @@ TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
   testing::PseudoTerminal pty;
   const termios before = pty.Modes();
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
   EXPECT_FALSE(testing::SameModes(pty.Modes(), before));
   video.SetCursorShape(0, 7);
   terminal.Show(video);
@@ -324,7 +324,7 @@ TEST_F(TerminalScreenTest, WithoutAnAlternateScreenTheLastScreenStaysAsDrawn) {
   testing::PseudoTerminal pty;
   const termios before = pty.Modes();
   EmulatedVideo video;
-  CursesTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "linux");
   Put(video, 25, 1, 'Z', 0x4E);  // yellow on red
   video.SetCursorPosition(0, {0, 0});
   video.SetCursorShape(0x20, 0);  // hidden, as at the program's end
@@ -363,7 +363,7 @@ TEST_P(TerminalEndingTest, GivesTheTerminalBackAndEndsAsTheSignalSays) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // SIGSEGV and SIGABRT leave no core file behind
     EmulatedVideo video;
-    CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
     video.SetCursorShape(0, 7);
     terminal.Show(video);
     if (GetParam().ending == Ending::kTerminate) {
@@ -415,12 +415,12 @@ TEST(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
     ::alarm(10);
     ::signal(SIGTSTP, SIG_DFL);  // as in a shell's job; one ignored at the start stays ignored
     EmulatedVideo video;
-    CursesTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
     Put(video, 2, 2, 'X', 0x07);
     terminal.Show(video);
     ::raise(SIGTSTP);
     // Continued: the wait for input ends at once, and takes the terminal again.
-    terminal.Read(CursesTerminal::Clock::now() + std::chrono::seconds(2));
+    terminal.Read(TerminfoTerminal::Clock::now() + std::chrono::seconds(2));
     terminal.Show(video);
     terminal.Restore();
     ::_exit(0);

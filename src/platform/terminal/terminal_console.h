@@ -6,13 +6,13 @@
 
 #include "platform/console.h"
 #include "platform/emulated_video.h"
-#include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(CursesTerminal& terminal, const EmulatedVideo& video, bool redirected)
+  TerminalConsole(TerminfoTerminal& terminal, const EmulatedVideo& video, bool redirected)
       : terminal_(terminal), video_(video), redirected_(redirected) {}
 
   bool IsRedirected() const override { return redirected_; }
@@ -23,7 +23,7 @@ class TerminalConsole final : public Console {
   }
 
  private:
-  CursesTerminal& terminal_;
+  TerminfoTerminal& terminal_;
   const EmulatedVideo& video_;
   bool redirected_;
 };

@@ -7,20 +7,20 @@
 
 #include "platform/emulated_video.h"
 #include "platform/keyboard.h"
-#include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard(CursesTerminal& terminal, const EmulatedVideo& video)
+  TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video)
       : terminal_(terminal), video_(video), decoder_(terminal.Keys(), terminal.Text()) {}
 
   KeyPress ReadKey() override;
 
  private:
-  CursesTerminal& terminal_;
+  TerminfoTerminal& terminal_;
   const EmulatedVideo& video_;
   InputDecoder decoder_;
   std::vector<KeyPress> keys_;    // decoded from the last input

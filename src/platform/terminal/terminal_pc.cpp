@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "platform/emulated_video.h"
-#include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/open_terminal_pc.h"
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 namespace {
@@ -46,7 +46,7 @@ AdapterFacts FactsFor(ColourDepth depth) {
 // before it began.
 class ShowingPrinterPort final : public PrinterPort {
  public:
-  ShowingPrinterPort(PrinterPort& printer, CursesTerminal& terminal, const EmulatedVideo& video)
+  ShowingPrinterPort(PrinterPort& printer, TerminfoTerminal& terminal, const EmulatedVideo& video)
       : printer_(printer), terminal_(terminal), video_(video) {}
 
   std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) override {
@@ -62,7 +62,7 @@ class ShowingPrinterPort final : public PrinterPort {
 
  private:
   PrinterPort& printer_;
-  CursesTerminal& terminal_;
+  TerminfoTerminal& terminal_;
   const EmulatedVideo& video_;
 };
 
@@ -97,7 +97,7 @@ class OpenTerminalPc final : public TerminalPc {
 
  private:
   TerminalDevice device_;
-  CursesTerminal terminal_;
+  TerminfoTerminal terminal_;
   EmulatedVideo video_;
   TerminalKeyboard keyboard_;
   TerminalConsole console_;

@@ -1,4 +1,4 @@
-#include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/terminfo_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -84,7 +84,7 @@ termios ProgramModes(termios modes) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
+TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const char* termType)
     : inputFd_(inputFd), outputFd_(outputFd) {
   if (termType == nullptr) {
     termType = std::getenv("TERM");
@@ -140,11 +140,11 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, const char* termType)
   }
 }
 
-CursesTerminal::~CursesTerminal() {
+TerminfoTerminal::~TerminfoTerminal() {
   Restore();
 }
 
-void CursesTerminal::TakeTerminal() {
+void TerminfoTerminal::TakeTerminal() {
   restored_ = false;
   const termios modes = ProgramModes(guard_.SavedModes());
   ::tcsetattr(inputFd_, TCSADRAIN, &modes);
@@ -156,7 +156,7 @@ void CursesTerminal::TakeTerminal() {
   SendBytes(bytes);
 }
 
-std::string CursesTerminal::RestoreBytes(bool withCursorPlace) const {
+std::string TerminfoTerminal::RestoreBytes(bool withCursorPlace) const {
   const TerminalStrings& s = entry_.strings;
   std::string bytes;
   if (!s.cursorStyle.empty() && (!withCursorPlace || writer_->SentCursorStyle())) {
@@ -182,7 +182,7 @@ std::string CursesTerminal::RestoreBytes(bool withCursorPlace) const {
   return bytes;
 }
 
-TerminalSize CursesTerminal::SizeNow() const {
+TerminalSize TerminfoTerminal::SizeNow() const {
   winsize size{};
   if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0) {
     return {};
@@ -190,7 +190,7 @@ TerminalSize CursesTerminal::SizeNow() const {
   return {size.ws_row, size.ws_col};
 }
 
-void CursesTerminal::AskForRoom(TerminalSize size) {
+void TerminfoTerminal::AskForRoom(TerminalSize size) {
   SendBytes(WindowSizeRequest(size));
   // A terminal that takes the request answers at once; the form is then
   // drawn on the larger window without the notice coming first. One that
@@ -202,7 +202,7 @@ void CursesTerminal::AskForRoom(TerminalSize size) {
   FollowSizeChange();
 }
 
-void CursesTerminal::CheckSize() {
+void TerminfoTerminal::CheckSize() {
   winsize size{};
   if (::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
     rows_ = size.ws_row;
@@ -212,7 +212,7 @@ void CursesTerminal::CheckSize() {
   redrawAll_ = true;
 }
 
-bool CursesTerminal::FollowSizeChange() {
+bool TerminfoTerminal::FollowSizeChange() {
   winsize size{};
   if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0 ||
       (size.ws_row == rows_ && size.ws_col == columns_)) {
@@ -222,7 +222,7 @@ bool CursesTerminal::FollowSizeChange() {
   return true;
 }
 
-void CursesTerminal::Show(const EmulatedVideo& video) {
+void TerminfoTerminal::Show(const EmulatedVideo& video) {
   if (restored_) {
     return;
   }
@@ -258,7 +258,7 @@ void CursesTerminal::Show(const EmulatedVideo& video) {
   changesShown_ = video.ChangeCount();
 }
 
-std::string CursesTerminal::Read(std::optional<Clock::time_point> deadline) {
+std::string TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
   if (restored_) {
     throw InputExhausted{};  // the terminal is no longer ours to read
   }
@@ -303,12 +303,12 @@ std::string CursesTerminal::Read(std::optional<Clock::time_point> deadline) {
   }
 }
 
-bool CursesTerminal::Hungup() const {
+bool TerminfoTerminal::Hungup() const {
   pollfd input{inputFd_, POLLIN, 0};
   return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void CursesTerminal::Resume() {
+void TerminfoTerminal::Resume() {
   // Whatever ran while the program was stopped may have changed the modes
   // (a shell's `stty sane`) and drawn over the screen; a stop asked for gave
   // the terminal back. The setting xterm's Alt mode had at the start stays
@@ -324,11 +324,11 @@ void CursesTerminal::Resume() {
   RedrawAll();
 }
 
-void CursesTerminal::RedrawAll() {
+void TerminfoTerminal::RedrawAll() {
   redrawAll_ = true;
 }
 
-void CursesTerminal::SendBytes(std::string_view bytes) const {
+void TerminfoTerminal::SendBytes(std::string_view bytes) const {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t written = ::write(outputFd_, bytes.data() + sent, bytes.size() - sent);
@@ -342,7 +342,7 @@ void CursesTerminal::SendBytes(std::string_view bytes) const {
   }
 }
 
-void CursesTerminal::Restore() {
+void TerminfoTerminal::Restore() {
   if (restored_) {
     return;
   }

@@ -21,7 +21,7 @@
 
 namespace lw::platform {
 
-class CursesTerminal {
+class TerminfoTerminal {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -30,10 +30,10 @@ class CursesTerminal {
   // than 80 x 25 is asked for a window that large, and given its old size
   // back at the end. Throws TerminalUnavailable with the reason when the
   // terminal cannot be taken over.
-  CursesTerminal(int inputFd, int outputFd, const char* termType = nullptr);
-  ~CursesTerminal();
-  CursesTerminal(const CursesTerminal&) = delete;
-  CursesTerminal& operator=(const CursesTerminal&) = delete;
+  TerminfoTerminal(int inputFd, int outputFd, const char* termType = nullptr);
+  ~TerminfoTerminal();
+  TerminfoTerminal(const TerminfoTerminal&) = delete;
+  TerminfoTerminal& operator=(const TerminfoTerminal&) = delete;
 
   ColourDepth Depth() const { return entry_.depth; }
   // The byte sequences of this terminal's keys, and how its text is encoded.
