@@ -81,7 +81,12 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
       environment.push_back(std::string(name) + "=" + value);
     }
   }
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  // A setting of the test's own takes the place of the harness's.
+  for (const std::string& setting : options.environment) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+    environment.push_back(setting);
+  }
   std::vector<char*> envp;
   for (auto& entry : environment) {
     envp.push_back(entry.data());
