@@ -68,7 +68,8 @@ class RecordFile {
   // The whole file as it was when it was opened, mapped into memory and
   // valid until Close() or the end of the object; empty where the file
   // cannot be mapped (an empty file, one open for writing only, a file
-  // system without mappings): the caller then reads.
+  // system without mappings) or is too small for a mapping to pay: the
+  // caller then reads.
   virtual std::span<const std::uint8_t> View() { return {}; }
   // Reads up to into.size() bytes at `offset`; returns how many were read,
   // fewer only at the end of the file.

@@ -14,6 +14,7 @@
 
 #include "dos_files_temp_directory.h"
 #include "platform/linux/linux_dos_file_system.h"
+#include "platform/linux/linux_record_file.h"
 #include "platform/program_end.h"
 
 namespace lw::platform {
@@ -197,14 +198,22 @@ TEST_F(LinuxFilesTest, LockIsGivenBackWhenTheStoreEnds) {
 }
 
 TEST_F(LinuxFilesTest, RecordFileIsMappedAsItWasOpened) {
-  directory.Write("RECORDS.LDB", kRecords);
+  std::string records;
+  for (char fill = 'a'; records.size() < LinuxRecordFile::kSmallestMapped; ++fill) {
+    records += std::string(1373 * 100, fill);
+  }
+  directory.Write("RECORDS.LDB", records);
   {
     const auto file = files.OpenRecordFile("records.ldb");
     const std::span<const std::uint8_t> view = file->View();
-    EXPECT_EQ(std::string(view.begin(), view.end()), kRecords);
+    EXPECT_EQ(std::string(view.begin(), view.end()), records);
     EXPECT_EQ(file->View().data(), view.data());  // mapped once
     file->Close();
   }
+  // A small file is read: a mapping would cost more.
+  directory.Write("RECORDS.LDB", kRecords);
+  EXPECT_TRUE(files.OpenRecordFile("records.ldb")->View().empty());
+  directory.Write("RECORDS.LDB", records);
   // A file that may only be written cannot be mapped: the store reads, and fails as before.
   fs::permissions(directory.path() / "RECORDS.LDB", fs::perms(0222));
   if (::geteuid() != 0) {

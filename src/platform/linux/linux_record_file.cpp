@@ -36,7 +36,7 @@ LinuxRecordFile::~LinuxRecordFile() {
 }
 
 std::span<const std::uint8_t> LinuxRecordFile::View() {
-  if (mapping_ == nullptr && length_ > 0 && access_.readable && fd_ >= 0) {
+  if (mapping_ == nullptr && length_ >= kSmallestMapped && access_.readable && fd_ >= 0) {
     void* mapping =
         ::mmap(nullptr, static_cast<std::size_t>(length_), PROT_READ, MAP_SHARED, fd_, 0);
     if (mapping != MAP_FAILED) {

@@ -29,6 +29,9 @@ struct RecordFileAccess {
 class LinuxRecordFile final : public RecordFile {
  public:
   static constexpr std::size_t kWindowSize = 256 * 1024;
+  // Below this, mapping the file and faulting its pages in costs more than
+  // reading it (measured with bench/store_search_bench): View() stays empty.
+  static constexpr std::uint64_t kSmallestMapped = 4 * 1024 * 1024;
 
   LinuxRecordFile(FileCalls& calls,
                   FileDescriptor directory,
