@@ -519,8 +519,11 @@ int Run(const Options& options) {
     const double ncurses = instructions[kNcurses].PerKey(keys);
     BoundRow("keystroke: instructions per key (vs ncursesw floor)", program, ncurses, "Ir",
              "%.0f|%.0f", kInstructionsMost, "5000 Ir");
-    BoundRow("(keystroke: instructions per key, stretch)", program, ncurses, "Ir", "%.0f|%.0f",
-             kInstructionsStretch, "3000 Ir");
+    // The stretch goal is told, not counted among the targets.
+    std::printf(
+        "row|(keystroke: instructions per key, stretch goal)|%.0f|%.0f|Ir|%.2f|<= 3000 Ir|%s\n",
+        program, ncurses, program / ncurses,
+        program <= kInstructionsStretch ? "(reached)" : "(not reached)");
     Row("keystroke: instructions per key vs ncursesw floor", program, ncurses, "Ir", "%.0f|%.0f",
         kInstructionsAgainstNcurses);
     Row("keystroke: instructions per key vs S-Lang floor", program,

@@ -24,7 +24,12 @@ AttributeLooks::AttributeLooks(const TerminalStrings& strings, ColourDepth depth
       blink_(strings.blink),
       underline_(strings.smul),
       reverse_(strings.rev),
-      reset_(strings.sgr0) {}
+      reset_(strings.sgr0) {
+  for (int attr = 0; attr < 256; ++attr) {
+    invisible_[static_cast<std::size_t>(attr)] =
+        (StyleForAttr(static_cast<std::uint8_t>(attr), depth).flags & kStyleInvisible) != 0;
+  }
+}
 
 std::string AttributeLooks::Colour(const ParameterString& ansi,
                                    const ParameterString& pc,

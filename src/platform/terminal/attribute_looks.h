@@ -25,7 +25,7 @@ class AttributeLooks {
   void AppendChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to);
   // Cells of this attribute are drawn as blanks (a monochrome display's
   // black on black).
-  bool Invisible(std::uint8_t attr) { return (LookOf(attr).style.flags & kStyleInvisible) != 0; }
+  bool Invisible(std::uint8_t attr) const { return invisible_[attr]; }
 
  private:
   struct AttrLook {
@@ -42,6 +42,7 @@ class AttributeLooks {
   ParameterString setaf_, setab_, setf_, setb_;
   std::string bold_, blink_, underline_, reverse_, reset_;
   std::array<AttrLook, 256> looks_{};
+  std::array<bool, 256> invisible_{};
 };
 
 }  // namespace lw::platform

@@ -6,12 +6,6 @@ namespace {
 // One-step strings are repeated at most this often.
 constexpr int kMostSteps = 8;
 
-void KeepShorter(std::string& best, const std::string& candidate) {
-  if (best.empty() || candidate.size() < best.size()) {
-    best = candidate;
-  }
-}
-
 }  // namespace
 
 CursorMoves::CursorMoves(const TerminalStrings& strings)
@@ -27,81 +21,129 @@ CursorMoves::CursorMoves(const TerminalStrings& strings)
       cud1_(strings.cud1),
       cr_(strings.cr) {}
 
-void CursorMoves::Steps(std::string& out,
-                        int count,
-                        const std::string& one,
-                        const ParameterString& many) const {
-  std::string best;
+CursorMoves::Steps CursorMoves::Shortest(int count,
+                                         const std::string& one,
+                                         const ParameterString& many) const {
+  Steps steps;
+  if (count == 0) {
+    steps.possible = true;
+    return steps;
+  }
   if (many.Present()) {
-    best = many.Format(count);
+    steps = {true, false, count, many.Length(count)};
   }
   if (!one.empty() && count <= kMostSteps) {
-    std::string repeated;
-    for (int i = 0; i < count; ++i) {
-      repeated += one;
+    const std::size_t repeated = one.size() * static_cast<std::size_t>(count);
+    if (!steps.possible || repeated < steps.length) {
+      steps = {true, true, count, repeated};
     }
-    KeepShorter(best, repeated);
   }
-  out += best;
+  return steps;
+}
+
+void CursorMoves::Emit(std::string& out,
+                       const Steps& steps,
+                       const std::string& one,
+                       const ParameterString& many) const {
+  if (steps.count == 0) {
+    return;
+  }
+  if (steps.byOne) {
+    for (int i = 0; i < steps.count; ++i) {
+      out += one;
+    }
+  } else {
+    many.Append(out, steps.count);
+  }
+}
+
+CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPosition to) const {
+  Plan plan;
+  plan.to = to;
+  plan.length = cup_.Length(to.row, to.column);
+  if (!from) {
+    return plan;
+  }
+  if (*from == to) {
+    plan.length = 0;
+    return plan;
+  }
+  // The row first: up or down.
+  const int down = to.row - from->row;
+  const Steps vertical = down >= 0 ? Shortest(down, cud1_, cud_) : Shortest(-down, cuu1_, cuu_);
+  if (!vertical.possible) {
+    return plan;  // the terminal has no relative move up or down
+  }
+  // Then the column: relative, to a column of the row, or from the first.
+  const int right = to.column - from->column;
+  Horizontal horizontal = Horizontal::kNone;
+  Steps steps = right >= 0 ? Shortest(right, cuf1_, cuf_) : Shortest(-right, cub1_, cub_);
+  std::size_t length = steps.possible ? steps.length : SIZE_MAX;
+  if (right != 0) {
+    horizontal =
+        steps.possible ? (right > 0 ? Horizontal::kRight : Horizontal::kLeft) : Horizontal::kNone;
+    if (hpa_.Present() && hpa_.Length(to.column) < length) {
+      horizontal = Horizontal::kColumn;
+      length = hpa_.Length(to.column);
+    }
+    if (!cr_.empty()) {
+      const Steps fromFirst = Shortest(to.column, cuf1_, cuf_);
+      if (fromFirst.possible && cr_.size() + fromFirst.length < length) {
+        horizontal = Horizontal::kFromFirst;
+        steps = fromFirst;
+        length = cr_.size() + fromFirst.length;
+      }
+    }
+    if (length == SIZE_MAX) {
+      return plan;
+    }
+  }
+  if (vertical.length + length < plan.length) {
+    plan = {to, false, vertical.length + length, vertical, horizontal, steps, down > 0};
+  }
+  return plan;
+}
+
+void CursorMoves::Emit(std::string& out, const Plan& plan) const {
+  if (plan.length == 0) {
+    return;
+  }
+  if (plan.absolute) {
+    cup_.Append(out, plan.to.row, plan.to.column);
+    return;
+  }
+  if (plan.down) {
+    Emit(out, plan.vertical, cud1_, cud_);
+  } else {
+    Emit(out, plan.vertical, cuu1_, cuu_);
+  }
+  switch (plan.horizontal) {
+    case Horizontal::kNone:
+      break;
+    case Horizontal::kRight:
+      Emit(out, plan.steps, cuf1_, cuf_);
+      break;
+    case Horizontal::kLeft:
+      Emit(out, plan.steps, cub1_, cub_);
+      break;
+    case Horizontal::kColumn:
+      hpa_.Append(out, plan.to.column);
+      break;
+    case Horizontal::kFromFirst:
+      out += cr_;
+      Emit(out, plan.steps, cuf1_, cuf_);
+      break;
+  }
 }
 
 void CursorMoves::Append(std::string& out,
                          std::optional<CellPosition> from,
                          CellPosition to) const {
-  if (from == to) {
-    return;
-  }
-  std::string best = cup_.Format(to.row, to.column);
-  if (!from) {
-    out += best;
-    return;
-  }
-  // The row first: up or down.
-  std::string vertical;
-  const int down = to.row - from->row;
-  if (down > 0) {
-    Steps(vertical, down, cud1_, cud_);
-  } else if (down < 0) {
-    Steps(vertical, -down, cuu1_, cuu_);
-  }
-  if (down != 0 && vertical.empty()) {
-    out += best;  // the terminal has no relative move up or down
-    return;
-  }
-  // Then the column: relative, to a column of the row, or from the first.
-  std::string horizontal;
-  const int right = to.column - from->column;
-  if (right != 0) {
-    if (right > 0) {
-      Steps(horizontal, right, cuf1_, cuf_);
-    } else {
-      Steps(horizontal, -right, cub1_, cub_);
-    }
-    if (hpa_.Present()) {
-      KeepShorter(horizontal, hpa_.Format(to.column));
-    }
-    if (!cr_.empty()) {
-      std::string fromFirst = cr_;
-      if (to.column > 0) {
-        Steps(fromFirst, to.column, cuf1_, cuf_);
-      }
-      if (to.column == 0 || fromFirst.size() > cr_.size()) {
-        KeepShorter(horizontal, fromFirst);
-      }
-    }
-    if (horizontal.empty()) {
-      out += best;
-      return;
-    }
-  }
-  KeepShorter(best, vertical + horizontal);
-  out += best;
+  Emit(out, PlanMove(from, to));
 }
 
 std::size_t CursorMoves::Cost(std::optional<CellPosition> from, CellPosition to) const {
-  std::string move;
-  Append(move, from, to);
-  return move.size();
+  return PlanMove(from, to).length;
 }
 
 }  // namespace lw::platform

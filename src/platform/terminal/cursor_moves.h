@@ -28,14 +28,35 @@ class CursorMoves {
   // How many bytes that move takes.
   std::size_t Cost(std::optional<CellPosition> from, CellPosition to) const;
 
+  // A move worked out by its length, written only once chosen.
+  struct Steps {
+    bool possible = false;
+    bool byOne = false;  // the one-step string repeated, else the parameterised one
+    int count = 0;
+    std::size_t length = 0;
+  };
+  enum class Horizontal { kNone, kRight, kLeft, kColumn, kFromFirst };
+  struct Plan {
+    CellPosition to;
+    bool absolute = true;
+    std::size_t length = 0;
+    Steps vertical;
+    Horizontal horizontal = Horizontal::kNone;
+    Steps steps;  // of the horizontal part
+    bool down = false;
+  };
+  Plan PlanMove(std::optional<CellPosition> from, CellPosition to) const;
+  void Emit(std::string& out, const Plan& plan) const;
+
  private:
-  // Moves along one line: `count` steps by the one-step string or the
+  // `count` steps along one line by the one-step string or the
   // parameterised one, whichever is shorter (the one-step string only for a
   // few steps).
-  void Steps(std::string& out,
-             int count,
-             const std::string& one,
-             const ParameterString& many) const;
+  Steps Shortest(int count, const std::string& one, const ParameterString& many) const;
+  void Emit(std::string& out,
+            const Steps& steps,
+            const std::string& one,
+            const ParameterString& many) const;
 
   ParameterString cup_, hpa_, cuf_, cub_, cuu_, cud_;
   std::string cuf1_, cub1_, cuu1_, cud1_, cr_;

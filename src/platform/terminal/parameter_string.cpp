@@ -41,6 +41,9 @@ ParameterString::ParameterString(std::string terminfoTemplate)
   if (!text.empty()) {
     pieces_.push_back({std::move(text), 0});
   }
+  for (const Piece& piece : pieces_) {
+    textLength_ += piece.text.size();
+  }
 }
 
 void ParameterString::Append(std::string& out, int p1, int p2) const {
@@ -61,6 +64,26 @@ void ParameterString::Append(std::string& out, int p1, int p2) const {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
   }
+}
+
+std::size_t ParameterString::Length(int p1, int p2) const {
+  if (!simple_) {
+    return Format(p1, p2).size();
+  }
+  const int offset = increment_ ? 1 : 0;
+  std::size_t length = textLength_;
+  for (const Piece& piece : pieces_) {
+    if (piece.parameter == 0) {
+      continue;
+    }
+    // Rows, columns and colours have one to three digits; anything else is formatted.
+    const int value = (piece.parameter == 1 ? p1 : p2) + offset;
+    if (value < 0 || value >= 1000) {
+      return Format(p1, p2).size();
+    }
+    length += value < 10 ? 1 : value < 100 ? 2 : 3;
+  }
+  return length;
 }
 
 std::string ParameterString::Format(int p1, int p2) const {

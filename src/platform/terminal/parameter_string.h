@@ -20,6 +20,8 @@ class ParameterString {
   // Appends the string for parameters `p1` and `p2`.
   void Append(std::string& out, int p1, int p2 = 0) const;
   std::string Format(int p1, int p2 = 0) const;
+  // How many bytes Append() gives, without making them for the usual forms.
+  std::size_t Length(int p1, int p2 = 0) const;
 
  private:
   // A piece of the simple form: literal text, or a parameter in decimal.
@@ -29,7 +31,8 @@ class ParameterString {
   };
   std::string template_;
   bool simple_ = false;
-  bool increment_ = false;  // %i: both parameters counted from 1
+  bool increment_ = false;      // %i: both parameters counted from 1
+  std::size_t textLength_ = 0;  // of the simple form's literal pieces
   std::vector<Piece> pieces_;
 };
 

@@ -18,8 +18,8 @@ bool SameFour(const std::uint8_t* a, const std::uint8_t* b, int column) {
 
 }  // namespace
 
-RowRuns ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now) {
-  RowRuns result;
+void ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now, RowRuns& result) {
+  result.count = 0;
   int column = 0;
   while (column < kRowCells) {
     while (column + 4 <= kRowCells && SameFour(shown, now, column)) {
@@ -37,7 +37,6 @@ RowRuns ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now) {
     }
     result.runs[static_cast<std::size_t>(result.count++)] = {first, column};
   }
-  return result;
 }
 
 }  // namespace lw::platform

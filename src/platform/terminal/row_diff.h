@@ -19,10 +19,11 @@ struct CellRun {
 
 struct RowRuns {
   int count = 0;
-  std::array<CellRun, kRowCells / 2> runs{};  // no more runs than every other cell
+  std::array<CellRun, kRowCells / 2> runs;  // no more runs than every other cell; `count` used
 };
 
-// The runs of cells of `now` that differ from `shown` (both kRowCells cells).
-RowRuns ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now);
+// The runs of cells of `now` that differ from `shown` (both kRowCells cells),
+// into `runs`.
+void ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now, RowRuns& runs);
 
 }  // namespace lw::platform

@@ -103,21 +103,24 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
     }
   }
 
-  std::array<RowRuns, kScreenRows> runs{};
   ChangedArea changed;
+  std::uint32_t changedRows = 0;
   for (int row = 0; row < kScreenRows; ++row) {
     if ((touchedRows & (1u << row)) == 0) {
       continue;
     }
     const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
     const std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
-    RowRuns& rowRuns = runs[static_cast<std::size_t>(row)];
+    RowRuns& rowRuns = runs_[static_cast<std::size_t>(row)];
     if ((wholeRows & (1u << row)) != 0) {
       rowRuns.count = 1;
       rowRuns.runs[0] = {0, kScreenColumns};
     } else if (std::memcmp(now, shown, kRowBytes) != 0) {
-      rowRuns = ChangedRuns(shown, now);
+      ChangedRuns(shown, now, rowRuns);
+    } else {
+      continue;
     }
+    changedRows |= 1u << row;
     for (int i = 0; i < rowRuns.count; ++i) {
       changed.Add(row, rowRuns.runs[static_cast<std::size_t>(i)]);
     }
@@ -142,7 +145,10 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
     drawn_ = true;
   }
   for (int row = 0; row < kScreenRows; ++row) {
-    const RowRuns& rowRuns = runs[static_cast<std::size_t>(row)];
+    if ((changedRows & (1u << row)) == 0) {
+      continue;
+    }
+    const RowRuns& rowRuns = runs_[static_cast<std::size_t>(row)];
     const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
     for (int i = 0; i < rowRuns.count; ++i) {
       WriteRun(row, rowRuns.runs[static_cast<std::size_t>(i)], now, out);
@@ -159,8 +165,9 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
   }
   // A few unchanged cells ahead on the row, in the attribute set now, are
   // written over where that is shorter than a move.
+  const CursorMoves::Plan plan = moves_.PlanMove(at_, to);
   if (at_ && attr_ && at_->row == to.row && at_->column < to.column) {
-    const std::size_t move = moves_.Cost(at_, to);
+    const std::size_t move = plan.length;
     std::size_t over = 0;
     bool possible = true;
     for (int column = at_->column; column < to.column && possible; ++column) {
@@ -178,7 +185,7 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
       return;
     }
   }
-  moves_.Append(out, at_, to);
+  moves_.Emit(out, plan);
   at_ = to;
 }
 
@@ -197,9 +204,13 @@ void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::
       shown[at + 1] = attr;
       continue;
     }
-    MoveTo({row, column}, now, out);
-    looks_.AppendChange(out, attr_, attr);
-    attr_ = attr;
+    if (at_ != CellPosition{row, column}) {
+      MoveTo({row, column}, now, out);
+    }
+    if (attr_ != attr) {
+      looks_.AppendChange(out, attr_, attr);
+      attr_ = attr;
+    }
     if (scrolls) {
       out += strings_.rmam;
     }

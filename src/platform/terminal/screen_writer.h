@@ -81,6 +81,7 @@ class ScreenWriter {
 
   // What the terminal shows: cells, attribute, cursor.
   std::array<std::uint8_t, kRowBytes * kScreenRows> shown_{};
+  std::array<RowRuns, kScreenRows> runs_;  // of the frame being written
   bool drawn_ = false;
   std::optional<std::uint8_t> attr_;  // the attribute set last
   std::optional<CellPosition> at_;    // where the terminal's cursor stands
