@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ std::string MakeFile(ByteReader& in) {
 }
 
 std::vector<RecordValue> MakeValues(ByteReader& in,
-                                    const std::vector<lw::store::RecordField>& layout) {
+                                    std::span<const lw::store::RecordField> layout) {
   std::vector<RecordValue> values;
   for (std::size_t i = 0; i < layout.size(); ++i) {
     // Fields 17 to 85: five per line item, the quantity second, then two singles.
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t failureChoice = in.Byte();
   const std::uint8_t errorChoice = in.Byte();
   const std::string before = MakeFile(in);
-  const std::vector<lw::store::RecordField> layout = lw::store::ReadRecordLayout();
+  const auto& layout = lw::store::kRecordLayout;
   const std::vector<RecordValue> values = MakeValues(in, layout);
 
   lw::store::testing::MemoryFiles files;

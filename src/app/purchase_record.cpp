@@ -1,6 +1,24 @@
 #include "app/purchase_record.h"
 
+#include <cstdint>
+#include <iterator>
+
+#include "app/entry_fields.h"
+
 namespace lw::app {
+namespace {
+
+// The values below follow the record's layout: one field for each header
+// text, five for each line item, the numbers in fields of their own size.
+namespace widths = store::record_widths;
+static_assert(std::size(widths::kHeader) == fields::kHeaderFieldCount);
+static_assert(widths::kLineItems == kLineItemCount);
+static_assert(widths::kLineItem[1] == sizeof(LineItem::quantity));
+static_assert(widths::kLineItem[3] == sizeof(LineItem::unitPrice) &&
+              widths::kLineItem[4] == sizeof(LineItem::extension));
+static_assert(std::size(widths::kTail) == 1 + 6, "the comments, then six singles");
+
+}  // namespace
 
 std::vector<store::RecordValue> PurchaseRecordValues(const PurchaseOrder& order) {
   std::vector<store::RecordValue> values{

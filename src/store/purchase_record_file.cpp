@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -124,36 +123,12 @@ std::uint64_t RecordCount(std::uint64_t length) {
 
 }  // namespace
 
-std::vector<RecordField> ReadRecordLayout() {
-  std::vector<RecordField> fields;
-  std::uint32_t offset = 0;
-  for (const std::string_view line : kRecordLayoutTable) {
-    const char* at = line.data();
-    const char* const end = line.data() + line.size();
-    while (at < end) {
-      std::uint32_t width = 0;
-      const auto [next, error] = std::from_chars(at, end, width);
-      if (error != std::errc{} || (next != end && *next != ',')) {
-        throw std::logic_error("the record layout table holds a number that does not read");
-      }
-      fields.push_back({offset, width});
-      offset += width;
-      at = next == end ? end : next + 1;
-    }
-  }
-  if (fields.size() != kRecordFieldCount || offset > kRecordLength) {
-    throw std::logic_error("the record layout table does not fit the record");
-  }
-  return fields;
-}
-
 void StorePurchaseRecord(platform::DosFileSystem& files, std::span<const RecordValue> values) {
   if (values.size() != kRecordFieldCount) {
     throw std::invalid_argument("a purchase record has 92 values");
   }
   const std::unique_ptr<platform::RecordFile> file = files.OpenRecordFile(kPurchaseRecordFileName);
   RecordBuffer buffer{};
-  const std::vector<RecordField> fields = ReadRecordLayout();
 
   const std::uint64_t length = file->Length();
   std::uint64_t target = 1;
@@ -168,8 +143,8 @@ void StorePurchaseRecord(platform::DosFileSystem& files, std::span<const RecordV
     platform::ThrowFileFailure(platform::DosError::kDiskFull, platform::FileStep::kRecordNumber);
   }
 
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    Encode(values[i], fields[i], buffer);
+  for (std::size_t i = 0; i < kRecordLayout.size(); ++i) {
+    Encode(values[i], kRecordLayout[i], buffer);
   }
   file->Write((target - 1) * kRecordLength, buffer);
   file->Close();

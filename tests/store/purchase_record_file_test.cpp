@@ -15,7 +15,7 @@ namespace {
 // The values of an order with every text blank and every number 0, in
 // record order; items run from fields 16 to 85.
 std::vector<RecordValue> BlankOrder() {
-  const std::vector<RecordField> layout = ReadRecordLayout();
+  const auto& layout = kRecordLayout;
   std::vector<RecordValue> values;
   for (int field = 1; field <= kRecordFieldCount; ++field) {
     const bool itemField = field >= 16 && field <= 85;
@@ -47,7 +47,7 @@ class PurchaseRecordTest : public ::testing::Test {
 };
 
 TEST(RecordLayoutTest, PlacesTheFieldsOneAfterAnother) {
-  const std::vector<RecordField> layout = ReadRecordLayout();
+  const auto& layout = kRecordLayout;
   ASSERT_EQ(layout.size(), 92u);
   EXPECT_EQ(layout[10].offset, 85u);  // orderedFrom
   EXPECT_EQ(layout[10].width, 67u);
