@@ -31,27 +31,29 @@ AttributeLooks::AttributeLooks(const TerminalStrings& strings, ColourDepth depth
   }
 }
 
-std::string AttributeLooks::Colour(const ParameterString& ansi,
-                                   const ParameterString& pc,
-                                   short colour) const {
-  if (colour < 0) {
-    return {};
+const std::string& AttributeLooks::Colour(bool foreground, short colour) {
+  static const std::string kNone;
+  if (colour < 0 || colour > 15) {
+    return kNone;
   }
-  if (ansi.Present()) {
-    return ansi.Format(colour);
+  std::optional<std::string>& made =
+      (foreground ? foregrounds_ : backgrounds_)[static_cast<std::size_t>(colour)];
+  if (!made) {
+    const ParameterString& ansi = foreground ? setaf_ : setab_;
+    const ParameterString& pc = foreground ? setf_ : setb_;
+    made.emplace(ansi.Present() ? ansi.Format(colour)
+                 : pc.Present() ? pc.Format(PcColourOf(colour))
+                                : std::string());
   }
-  if (pc.Present()) {
-    return pc.Format(PcColourOf(colour));
-  }
-  return {};
+  return *made;
 }
 
 const AttributeLooks::AttrLook& AttributeLooks::LookOf(std::uint8_t attr) {
   AttrLook& look = looks_[attr];
   if (!look.known) {
     look.style = StyleForAttr(attr, depth_);
-    look.foreground = Colour(setaf_, setf_, look.style.foreground);
-    look.background = Colour(setab_, setb_, look.style.background);
+    look.foreground = Colour(true, look.style.foreground);
+    look.background = Colour(false, look.style.background);
     look.known = true;
   }
   return look;

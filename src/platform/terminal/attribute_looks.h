@@ -36,13 +36,17 @@ class AttributeLooks {
   };
   const AttrLook& LookOf(std::uint8_t attr);
   void AppendModes(std::string& out, unsigned flags) const;
-  std::string Colour(const ParameterString& ansi, const ParameterString& pc, short colour) const;
+  // The sequence of a foreground (16 colours) or background (8) colour,
+  // formatted once.
+  const std::string& Colour(bool foreground, short colour);
 
   ColourDepth depth_;
   ParameterString setaf_, setab_, setf_, setb_;
   std::string bold_, blink_, underline_, reverse_, reset_;
   std::array<AttrLook, 256> looks_{};
   std::array<bool, 256> invisible_{};
+  std::array<std::optional<std::string>, 16> foregrounds_;
+  std::array<std::optional<std::string>, 16> backgrounds_;
 };
 
 }  // namespace lw::platform

@@ -12,8 +12,11 @@ bool SameCell(const std::uint8_t* a, const std::uint8_t* b, int column) {
 
 // Four cells at a time where they are the same.
 bool SameFour(const std::uint8_t* a, const std::uint8_t* b, int column) {
-  return std::memcmp(a + static_cast<std::size_t>(column) * 2,
-                     b + static_cast<std::size_t>(column) * 2, 8) == 0;
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  std::memcpy(&x, a + static_cast<std::size_t>(column) * 2, sizeof x);
+  std::memcpy(&y, b + static_cast<std::size_t>(column) * 2, sizeof y);
+  return x == y;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace lw::platform {
@@ -105,10 +106,8 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
 
   ChangedArea changed;
   std::uint32_t changedRows = 0;
-  for (int row = 0; row < kScreenRows; ++row) {
-    if ((touchedRows & (1u << row)) == 0) {
-      continue;
-    }
+  for (std::uint32_t rows = touchedRows & kAllRows; rows != 0; rows &= rows - 1) {
+    const int row = std::countr_zero(rows);
     const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
     const std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
     RowRuns& rowRuns = runs_[static_cast<std::size_t>(row)];
@@ -144,10 +143,8 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
     Clear(out);
     drawn_ = true;
   }
-  for (int row = 0; row < kScreenRows; ++row) {
-    if ((changedRows & (1u << row)) == 0) {
-      continue;
-    }
+  for (std::uint32_t rows = changedRows; rows != 0; rows &= rows - 1) {
+    const int row = std::countr_zero(rows);
     const RowRuns& rowRuns = runs_[static_cast<std::size_t>(row)];
     const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
     for (int i = 0; i < rowRuns.count; ++i) {
