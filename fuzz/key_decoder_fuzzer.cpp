@@ -20,7 +20,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/pc_key_table.h"
 #include "platform/terminal/input_decoder.h"
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<KeyPress> ascii;
     for (const char byte : all) {
       if (static_cast<unsigned char>(byte) < 0x80) {
-        ascii.push_back(lw::platform::pc_keys::KeyForAscii(static_cast<std::uint8_t>(byte)));
+        ascii.push_back(lw::platform::keys::KeyForAscii(static_cast<std::uint8_t>(byte)));
       }
     }
     FUZZ_CHECK(typed == ascii, "an ASCII byte was lost or changed beside bad bytes");

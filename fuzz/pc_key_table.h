@@ -13,8 +13,8 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal/key_sequences.h"
-#include "platform/terminal/pc_key_codes.h"
 
 namespace lw::fuzz {
 
@@ -44,8 +44,8 @@ inline bool KeyLess(platform::KeyPress a, platform::KeyPress b) {
 
 // Every key of the table, sorted, each once.
 inline std::vector<platform::KeyPress> AllPcKeys(const platform::KeySequences& sequences) {
-  namespace keys = platform::pc_keys;
   std::vector<platform::KeyPress> all;
+  namespace keys = platform::keys;
   auto addWithAlt = [&all](platform::KeyPress key) {
     all.push_back(key);
     if (const auto alt = keys::AltKeyFor(key)) {

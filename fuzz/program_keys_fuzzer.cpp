@@ -53,7 +53,7 @@ const std::vector<KeyPress>& OtherKeys() {
 // left over type the code page 437 glyph of their own code.
 KeyPress KeyFor(std::uint8_t byte) {
   if (byte < 128) {
-    return lw::platform::pc_keys::KeyForAscii(byte);
+    return lw::platform::keys::KeyForAscii(byte);
   }
   const std::size_t index = byte - 128u;
   if (index < OtherKeys().size()) {

@@ -5,6 +5,7 @@
 // exit key from here.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/keyboard.h"
 
@@ -63,6 +64,20 @@ inline constexpr KeyPress kF4 = F(4);
 constexpr KeyPress Ctrl(char letter) {
   return {static_cast<std::uint8_t>(letter & 0x1F), 0};
 }
+
+// The key that types the ASCII code `character` (0 to 127) on the US
+// keyboard, with that key's scan code: letters, digits and punctuation,
+// Ctrl with a letter (1 to 26), and the control keys. Both 8 and 127, which
+// terminals send for Backspace, give Backspace.
+KeyPress KeyForAscii(std::uint8_t character);
+
+// Alt held with the key that types `character`: Alt with a letter (either
+// case) or with a key of the top row (1 to 0, minus, equals). Nothing for
+// other keys, which the BIOS keyboard service does not report with Alt.
+std::optional<KeyPress> AltKeyFor(char32_t character);
+
+// Alt held with an extended key: Alt-F1 to Alt-F10 for F1 to F10.
+std::optional<KeyPress> AltKeyFor(KeyPress extendedKey);
 
 }  // namespace keys
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 
 namespace lw::platform {
 namespace {
 
-namespace keys = pc_keys;
 using namespace std::chrono_literals;
 using Clock = InputDecoder::Clock;
 

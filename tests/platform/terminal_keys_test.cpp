@@ -11,14 +11,13 @@
 
 #include "platform/emulated_video.h"
 #include "platform/pseudo_terminal.h"
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 namespace {
 
-namespace keys = pc_keys;
 
 struct SequenceCase {
   std::string_view bytes;

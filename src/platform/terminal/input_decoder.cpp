@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 
 namespace lw::platform {
 namespace {
@@ -22,7 +22,7 @@ bool IsFinalByte(char byte) {
 // reached by a typed glyph); nothing for a character code page 437 lacks.
 std::optional<KeyPress> KeyForCharacter(char32_t character) {
   if (character < 128) {
-    return pc_keys::KeyForAscii(static_cast<std::uint8_t>(character));
+    return keys::KeyForAscii(static_cast<std::uint8_t>(character));
   }
   const auto code = Cp437FromUnicode(character);
   if (!code || *code < 32) {
@@ -110,7 +110,7 @@ std::size_t InputDecoder::Step(std::string_view bytes,
     return StepEsc(bytes, final, keys);
   }
   if (static_cast<unsigned char>(first) < 0x80) {
-    keys.push_back(pc_keys::KeyForAscii(static_cast<std::uint8_t>(first)));
+    keys.push_back(keys::KeyForAscii(static_cast<std::uint8_t>(first)));
     return 1;
   }
   return StepText(bytes, final, keys);
@@ -139,7 +139,7 @@ std::size_t InputDecoder::StepEsc(std::string_view bytes,
     if (!final) {
       return 0;
     }
-    keys.push_back(pc_keys::kEsc);
+    keys.push_back(keys::kEsc);
     return 1;
   }
   const Match match = Lookup(bytes);
@@ -178,7 +178,7 @@ std::size_t InputDecoder::StepEsc(std::string_view bytes,
     } else if (IsFinalByte(bytes[2])) {
       return 3;
     }
-    Report(pc_keys::AltKeyFor(U'O'), keys);
+    Report(keys::AltKeyFor(U'O'), keys);
     return 2;
   }
   if (second == kEsc) {
@@ -189,10 +189,10 @@ std::size_t InputDecoder::StepEsc(std::string_view bytes,
       return 0;
     }
     if (alt.length != 0) {
-      Report(pc_keys::AltKeyFor(alt.key), keys);
+      Report(keys::AltKeyFor(alt.key), keys);
       return 1 + alt.length;
     }
-    keys.push_back(pc_keys::kEsc);
+    keys.push_back(keys::kEsc);
     return 1;
   }
   return StepAlt(bytes, final, keys);
@@ -203,7 +203,7 @@ std::size_t InputDecoder::StepAlt(std::string_view bytes,
                                   std::vector<KeyPress>& keys) const {
   const std::string_view rest = bytes.substr(1);
   if (static_cast<unsigned char>(rest[0]) < 0x80) {
-    Report(pc_keys::AltKeyFor(static_cast<char32_t>(rest[0])), keys);
+    Report(keys::AltKeyFor(static_cast<char32_t>(rest[0])), keys);
     return 2;
   }
   const TextDecoder::Result text = text_.Decode(rest);
@@ -220,7 +220,7 @@ std::size_t InputDecoder::StepAlt(std::string_view bytes,
       break;
   }
   // The Esc alone; the byte after it is dropped by itself.
-  keys.push_back(pc_keys::kEsc);
+  keys.push_back(keys::kEsc);
   return 1;
 }
 

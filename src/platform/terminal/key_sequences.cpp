@@ -6,12 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 
 namespace lw::platform {
 namespace {
 
-namespace keys = pc_keys;
 
 struct NamedKey {
   std::string_view capName;

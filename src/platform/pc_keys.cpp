@@ -1,9 +1,9 @@
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 
 #include <array>
 #include <string_view>
 
-namespace lw::platform::pc_keys {
+namespace lw::platform::keys {
 namespace {
 
 // The rows of the US keyboard: each character with the scan code of its key,
@@ -100,4 +100,4 @@ std::optional<KeyPress> AltKeyFor(KeyPress extendedKey) {
   return std::nullopt;
 }
 
-}  // namespace lw::platform::pc_keys
+}  // namespace lw::platform::keys
