@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 
 namespace lw::platform {
 namespace {
@@ -53,7 +54,7 @@ void SendWithin(const RestoreRecord& record) {
   const int fd = quick ? record.quickOutputFd : record.outputFd;
   const long deadline = MonotonicMs() + kRestoreWaitMs;
   const char* bytes = record.bytes.data();
-  std::size_t left = record.length;
+  std::size_t left = record.bytes.size();
   bool mayWrite = quick;
   while (left > 0) {
     if (!mayWrite && !WaitForRoom(fd, deadline)) {
@@ -156,8 +157,10 @@ bool TerminalGuard::Save(int inputFd, int outputFd) {
 }
 
 void TerminalGuard::Arm(std::string_view restoreBytes) {
-  record_.length = std::min(restoreBytes.size(), record_.bytes.size());
-  std::copy_n(restoreBytes.data(), record_.length, record_.bytes.data());
+  if (armed_) {
+    throw std::logic_error("the terminal guard is armed once");
+  }
+  record_.bytes.assign(restoreBytes);
   record_.quickOutputFd = OpenQuickTwin(record_.outputFd);
   record_.terminateBefore = std::set_terminate(OnTerminate);
   armedRecord.store(&record_);

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal/ending_signals.h"
@@ -33,8 +34,10 @@ struct RestoreRecord {
   // not be done (then each byte waits for room, within the same bound).
   int quickOutputFd = -1;
   termios modes{};
-  std::array<char, 512> bytes{};
-  std::size_t length = 0;
+  // The bytes that undo the set-up, whole however long the terminal's
+  // strings make them: set once by Arm() before any handler can read them,
+  // and not changed while the handlers are in place.
+  std::string bytes;
   std::terminate_handler terminateBefore = nullptr;
   // Set by SIGCONT and SIGWINCH, taken by the display.
   std::atomic<bool> continued{false};
@@ -53,7 +56,8 @@ class TerminalGuard {
   bool Save(int inputFd, int outputFd);
   // Once the terminal is set up: the bytes that undo the set-up, and the
   // handlers that send them. A signal that was ignored when the program
-  // started (nohup, a background job) stays ignored. One guard is armed at a time.
+  // started (nohup, a background job) stays ignored. One guard is armed at a
+  // time, and only once.
   void Arm(std::string_view restoreBytes);
   // True once for each continue after a stop since the last call: the
   // terminal's modes and screen may have been changed meanwhile.

@@ -1,0 +1,98 @@
+// The runs of cells where a row differs from the row the terminal shows.
+
+#include "platform/terminal/row_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace lw::platform {
+namespace {
+
+using Row = std::array<std::uint8_t, kRowCells * 2>;
+
+Row BlankRow() {
+  Row row{};
+  for (int cell = 0; cell < kRowCells; ++cell) {
+    row[static_cast<std::size_t>(cell) * 2] = ' ';
+    row[static_cast<std::size_t>(cell) * 2 + 1] = 0x07;
+  }
+  return row;
+}
+
+void SetChar(Row& row, int cell, std::uint8_t character) {
+  row[static_cast<std::size_t>(cell) * 2] = character;
+}
+void SetAttr(Row& row, int cell, std::uint8_t attr) {
+  row[static_cast<std::size_t>(cell) * 2 + 1] = attr;
+}
+
+struct DiffCase {
+  const char* name;
+  std::function<void(Row&)> change;  // turns the shown row into the new one
+  std::vector<CellRun> runs;
+};
+
+class RowDiffTest : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(RowDiffTest, FindsTheRunsOfChangedCells) {
+  const Row shown = BlankRow();
+  Row now = shown;
+  GetParam().change(now);
+  RowRuns found;
+  found.count = -1;  // whatever a row before left there
+  ChangedRuns(shown.data(), now.data(), found);
+  const std::vector<CellRun> runs(found.runs.begin(), found.runs.begin() + found.count);
+  EXPECT_EQ(runs, GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows,
+    RowDiffTest,
+    ::testing::Values(
+        DiffCase{"UnchangedRow", [](Row&) {}, {}},
+        DiffCase{"OneCell", [](Row& r) { SetChar(r, 37, 'x'); }, {{37, 38}}},
+        DiffCase{"FirstAndLastCells",
+                 [](Row& r) {
+                   SetChar(r, 0, 'a');
+                   SetChar(r, 79, 'z');
+                 },
+                 {{0, 1}, {79, 80}}},
+        DiffCase{"OnlyTheAttributeChanges", [](Row& r) { SetAttr(r, 5, 0x70); }, {{5, 6}}},
+        DiffCase{"ARunOfCells",
+                 [](Row& r) {
+                   for (int cell = 10; cell < 17; ++cell)
+                     SetChar(r, cell, 'w');
+                 },
+                 {{10, 17}}},
+        // Runs either side of a four-cell step: one unchanged cell parts them.
+        DiffCase{"TwoRunsPartedByOneCell",
+                 [](Row& r) {
+                   SetChar(r, 3, 'a');
+                   SetChar(r, 4, 'b');
+                   SetAttr(r, 6, 0x1E);
+                 },
+                 {{3, 5}, {6, 7}}},
+        DiffCase{"EveryOtherCell",
+                 [](Row& r) {
+                   for (int cell = 0; cell < kRowCells; cell += 2)
+                     SetChar(r, cell, '#');
+                 },
+                 [] {
+                   std::vector<CellRun> runs;
+                   for (int cell = 0; cell < kRowCells; cell += 2)
+                     runs.push_back({cell, cell + 1});
+                   return runs;
+                 }()},
+        DiffCase{"TheWholeRow",
+                 [](Row& r) {
+                   for (int cell = 0; cell < kRowCells; ++cell)
+                     SetAttr(r, cell, 0x17);
+                 },
+                 {{0, 80}}}),
+    [](const ::testing::TestParamInfo<DiffCase>& named) { return named.param.name; });
+
+}  // namespace
+}  // namespace lw::platform
