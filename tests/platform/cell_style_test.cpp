@@ -4,15 +4,34 @@
 
 #include <vector>
 
-#include "platform/terminal/cursor_look.h"
-
 namespace lw::platform {
 namespace {
 
-TEST(CellStyleTest, PcColoursInCursesOrder) {
-  const short expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// A colour's red, green and blue and its brightness.
+struct Components {
+  bool red, green, blue, bright;
+  friend bool operator==(const Components&, const Components&) = default;
+};
+
+// Each PC colour shows as the terminal colour with the same red, green and
+// blue and the same brightness, and no two PC colours as one.
+TEST(CellStyleTest, EachPcColourShowsAsTheSameColour) {
+  // The PC counts blue, green, red, bright from bit 0; the terminal's colours
+  // are red, green, blue from bit 0, bright from 8.
+  auto pc = [](int colour) {
+    return Components{(colour & 4) != 0, (colour & 2) != 0, (colour & 1) != 0, (colour & 8) != 0};
+  };
+  auto terminal = [](int colour) {
+    return Components{(colour & 1) != 0, (colour & 2) != 0, (colour & 4) != 0, (colour & 8) != 0};
+  };
+  std::vector<bool> used(16, false);
   for (int colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(CursesColour(colour), expected[colour]) << "PC colour " << colour;
+    const short shown = CursesColour(colour);
+    ASSERT_GE(shown, 0);
+    ASSERT_LT(shown, 16);
+    EXPECT_EQ(terminal(shown), pc(colour)) << "PC colour " << colour;
+    EXPECT_FALSE(used[static_cast<std::size_t>(shown)]) << "PC colour " << colour;
+    used[static_cast<std::size_t>(shown)] = true;
   }
 }
 
@@ -67,16 +86,6 @@ TEST(CellStyleTest, MonochromeShowsWhatAMonochromeDisplayShows) {
   for (const StyleCase& c : cases) {
     EXPECT_EQ(StyleForAttr(c.attr, ColourDepth::kMonochrome), c.style) << std::hex << int{c.attr};
   }
-}
-
-TEST(CursorLookTest, ShapeFromTheStartLine) {
-  EXPECT_EQ(CursorLookFor(0x20), CursorLook::kHidden);
-  EXPECT_EQ(CursorLookFor(0x26), CursorLook::kHidden);
-  EXPECT_EQ(CursorLookFor(6), CursorLook::kUnderline);
-  EXPECT_EQ(CursorLookFor(12), CursorLook::kUnderline);
-  EXPECT_EQ(CursorLookFor(0), CursorLook::kBlock);
-  EXPECT_EQ(CursorStyleParameter(CursorLook::kUnderline), 4);
-  EXPECT_EQ(CursorStyleParameter(CursorLook::kBlock), 2);
 }
 
 }  // namespace

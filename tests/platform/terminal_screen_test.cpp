@@ -49,33 +49,36 @@ class TerminalScreenTest : public ::testing::Test {
   std::optional<testing::ScopedLocale> locale_;
 };
 
-TEST_F(TerminalScreenTest, ControlCodesShowAsGlyphsInUtf8) {
-  SetLocale("C.UTF-8");
+// Code page 437 glyphs as the locale lets the terminal show them: in UTF-8,
+// or as ASCII look-alikes; control codes never reach the terminal as such.
+struct GlyphCase {
+  const char* name;
+  const char* locale;
+  std::uint8_t codes[4];
+  const char* shown;
+};
+
+class GlyphTest : public TerminalScreenTest, public ::testing::WithParamInterface<GlyphCase> {};
+
+TEST_P(GlyphTest, ShowsEveryCodeAsItsGlyph) {
+  SetLocale(GetParam().locale);
   testing::PseudoTerminal pty;
   EmulatedVideo video;
   TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
-  Put(video, 1, 1, 0x10, 0x07);
-  Put(video, 1, 2, 0x11, 0x07);
-  Put(video, 1, 3, 0xC9, 0x07);
-  Put(video, 1, 4, 0x7F, 0x07);
+  for (int column = 1; column <= 4; ++column) {
+    Put(video, 1, column, GetParam().codes[column - 1], 0x07);
+  }
   terminal.Show(video);
-  EXPECT_TRUE(pty.WaitForOutput("►◄╔⌂"));
+  EXPECT_TRUE(pty.WaitForOutput(GetParam().shown));
   EXPECT_FALSE(HasControlGlyphBytes(pty.Output()));
 }
 
-TEST_F(TerminalScreenTest, GlyphsAsAsciiLookalikesWithoutUtf8) {
-  SetLocale("C");
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
-  Put(video, 1, 1, 0x10, 0x07);
-  Put(video, 1, 2, 0x11, 0x07);
-  Put(video, 1, 3, 0xCD, 0x07);
-  Put(video, 1, 4, 0xDB, 0x07);
-  terminal.Show(video);
-  EXPECT_TRUE(pty.WaitForOutput("><=#"));
-  EXPECT_FALSE(HasControlGlyphBytes(pty.Output()));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Locales,
+    GlyphTest,
+    ::testing::Values(GlyphCase{"Utf8", "C.UTF-8", {0x10, 0x11, 0xC9, 0x7F}, "►◄╔⌂"},
+                      GlyphCase{"AsciiWithoutUtf8", "C", {0x10, 0x11, 0xCD, 0xDB}, "><=#"}),
+    [](const ::testing::TestParamInfo<GlyphCase>& named) { return std::string(named.param.name); });
 
 TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
   SetLocale("C.UTF-8");
@@ -91,17 +94,26 @@ TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
   EXPECT_NE(output.find("\x1b[44m"), std::string::npos);  // blue, curses colour 4
 }
 
-TEST_F(TerminalScreenTest, ColourDepthFollowsTheTerminal) {
+// How many colours the terminal shows, as its terminfo entry says.
+struct DepthCase {
+  const char* term;
+  ColourDepth depth;
+};
+
+class ColourDepthTest : public TerminalScreenTest,
+                        public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(ColourDepthTest, FollowsTheTerminal) {
   testing::PseudoTerminal pty;
-  {
-    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "linux");
-    EXPECT_EQ(terminal.Depth(), ColourDepth::kEight);
-  }
-  {
-    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-mono");
-    EXPECT_EQ(terminal.Depth(), ColourDepth::kMonochrome);
-  }
+  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), GetParam().term);
+  EXPECT_EQ(terminal.Depth(), GetParam().depth);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals,
+                         ColourDepthTest,
+                         ::testing::Values(DepthCase{"xterm-256color", ColourDepth::kSixteen},
+                                           DepthCase{"linux", ColourDepth::kEight},
+                                           DepthCase{"xterm-mono", ColourDepth::kMonochrome}));
 
 TEST_F(TerminalScreenTest, ATerminalWithoutColoursIsAMonochromeDisplay) {
   DosFileSystem files;

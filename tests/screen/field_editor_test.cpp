@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_pc.h"
 #include "platform/program_end.h"
+#include "platform/terminal/cursor_look.h"
 #include "screen/retrace_counting_video.h"
 
 namespace lw::screen {
@@ -559,6 +560,23 @@ TEST_P(CursorShapeTest, UnderlineForOvertypeBlockForInsert) {
   Edit(field);
   EXPECT_TRUE(pc.video.CursorHidden());
   EXPECT_EQ(pc.video.CursorStartLine(), 0x20);
+}
+
+// What the terminal shows of the editor's shapes on every adapter: an
+// underline while overtyping, a block while inserting, nothing after the edit.
+TEST_P(CursorShapeTest, ShowsOnTheTerminalAsUnderlineBlockAndNothing) {
+  using platform::CursorLook;
+  Field field{.text = "ABC"};
+  EditUntilKeysRunOut(field);
+  EXPECT_EQ(platform::CursorLookFor(pc.video.CursorStartLine()), CursorLook::kUnderline);
+  field.exitKey = 1;
+  Push({keys::kIns});
+  EditUntilKeysRunOut(field);
+  EXPECT_EQ(platform::CursorLookFor(pc.video.CursorStartLine()), CursorLook::kBlock);
+  field.exitKey = 1;
+  Push({keys::kEnter});
+  Edit(field);
+  EXPECT_EQ(platform::CursorLookFor(pc.video.CursorStartLine()), CursorLook::kHidden);
 }
 
 platform::AdapterFacts Hercules() {
