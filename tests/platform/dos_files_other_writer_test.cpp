@@ -93,45 +93,44 @@ Census Count(const std::string& bytes) {
   return census;
 }
 
-TEST(OtherWriterTest, EveryRecordItAppendsSurvivesTheStoresBesideIt) {
-  testing::TempDirectory directory;
-  directory.Write("RECORDS.LDB", testing::kRecords);
-  LinuxDosFileSystem files(directory.string());
-  OtherWriter other((directory.path() / "RECORDS.LDB").string());
-  int stores = 0;
-  while (other.Running() || stores < 20) {
-    testing::SearchAndAppendRecord(files);
-    ++stores;
+// Stores with `store` while the other program appends all its records (and
+// at least 20 times); then every one of its records must be there whole.
+class OtherWriterTest : public ::testing::Test {
+ protected:
+  template <typename Store>
+  void StoreBesideTheOtherWriter(Store store) {
+    directory.Write("RECORDS.LDB", testing::kRecords);
+    OtherWriter other((directory.path() / "RECORDS.LDB").string());
+    while (other.Running() || stores < 20) {
+      store();
+      ++stores;
+    }
+    ASSERT_EQ(other.ExitCode(), 0);
+    const std::string bytes = directory.Read("RECORDS.LDB");
+    EXPECT_EQ(bytes.size() % kRecordLength, 0u);
+    census = Count(bytes);
+    EXPECT_EQ(census.foreign.size(), static_cast<std::size_t>(kForeignRecords));
+    EXPECT_EQ(census.other, 0);
   }
-  ASSERT_EQ(other.ExitCode(), 0);
-  const std::string bytes = directory.Read("RECORDS.LDB");
-  EXPECT_EQ(bytes.size() % kRecordLength, 0u);
-  const Census census = Count(bytes);
-  EXPECT_EQ(census.foreign.size(), static_cast<std::size_t>(kForeignRecords));
+  testing::TempDirectory directory;
+  testing::FaultyFileCalls calls;
+  LinuxDosFileSystem files{directory.string(), calls};
+  int stores = 0;
+  Census census;
+};
+
+TEST_F(OtherWriterTest, EveryRecordItAppendsSurvivesTheStoresBesideIt) {
+  StoreBesideTheOtherWriter([&] { testing::SearchAndAppendRecord(files); });
   EXPECT_EQ(census.stored, stores);
-  EXPECT_EQ(census.other, 0);
 }
 
-TEST(OtherWriterTest, StoresWhoseFlushFailsUndoOnlyTheirOwnRecord) {
-  testing::TempDirectory directory;
-  directory.Write("RECORDS.LDB", testing::kRecords);
-  testing::FaultyFileCalls calls;
-  LinuxDosFileSystem files(directory.string(), calls);
-  OtherWriter other((directory.path() / "RECORDS.LDB").string());
-  int stores = 0;
-  while (other.Running() || stores < 20) {
+TEST_F(OtherWriterTest, StoresWhoseFlushFailsUndoOnlyTheirOwnRecord) {
+  StoreBesideTheOtherWriter([&] {
     calls.Fail(testing::Call::kSyncData, EIO);
     EXPECT_EQ(testing::FailureText([&] { testing::SearchAndAppendRecord(files); }),
               "Device I/O error");
-    ++stores;
-  }
-  ASSERT_EQ(other.ExitCode(), 0);
-  const std::string bytes = directory.Read("RECORDS.LDB");
-  EXPECT_EQ(bytes.size() % kRecordLength, 0u);
-  const Census census = Count(bytes);
-  EXPECT_EQ(census.foreign.size(), static_cast<std::size_t>(kForeignRecords));
+  });
   EXPECT_EQ(census.stored, 0);
-  EXPECT_EQ(census.other, 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/signal_block.h"
+
 namespace lw::platform {
 namespace {
 
@@ -23,6 +25,20 @@ auto Retrying(Call call) {
 }
 
 }  // namespace
+
+int WriteWholeAt(FileCalls& calls, int fd, const void* bytes, std::size_t count, off_t offset) {
+  const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
+  const auto* from = static_cast<const char*>(bytes);
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t put =
+        calls.WriteAt(fd, from + done, count - done, offset + static_cast<off_t>(done));
+    if (put <= 0) {
+      return put < 0 ? errno : ENOSPC;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
 
 int SystemFileCalls::OpenAt(int directory, const char* name, int flags, mode_t mode) {
   return Retrying([&] { return ::openat(directory, name, flags | O_CLOEXEC, mode); });

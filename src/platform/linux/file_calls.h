@@ -53,6 +53,11 @@ class FileCalls {
   virtual int ListDirectory(int directory, std::vector<std::string>& names) = 0;
 };
 
+// Writes all of `count` bytes from `offset` on, past a file size limit
+// failing with EFBIG instead of ending the program (SIGXFSZ held off).
+// Returns 0, or the error (ENOSPC for a write that stores nothing).
+int WriteWholeAt(FileCalls& calls, int fd, const void* bytes, std::size_t count, off_t offset);
+
 // The calls as the kernel answers them.
 class SystemFileCalls final : public FileCalls {
  public:

@@ -114,18 +114,7 @@ bool RewriteInPlaceMayDo(const ReplaceSetback& setback) {
 
 // Writes all of `contents` from offset 0; returns 0 or the error.
 int WriteWhole(FileCalls& calls, int fd, std::string_view contents) {
-  // Past a file size limit the write fails with EFBIG instead of ending the program.
-  const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t put =
-        calls.WriteAt(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
-    if (put <= 0) {
-      return put < 0 ? errno : ENOSPC;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return 0;
+  return WriteWholeAt(calls, fd, contents.data(), contents.size(), 0);
 }
 
 // After a rename: the directory's entries on the disc, so that a power cut

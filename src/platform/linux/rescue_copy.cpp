@@ -84,20 +84,7 @@ int WriteNewFile(FileCalls& calls,
     return EEXIST;
   }
   FileDescriptor file(calls, fd);
-  int error = 0;
-  {
-    // Past a file size limit the write fails with EFBIG instead of ending the program.
-    const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
-    for (std::size_t done = 0; error == 0 && done < contents.size();) {
-      const ssize_t put = calls.WriteAt(file.get(), contents.data() + done, contents.size() - done,
-                                        static_cast<off_t>(done));
-      if (put <= 0) {
-        error = put < 0 ? errno : ENOSPC;
-      } else {
-        done += static_cast<std::size_t>(put);
-      }
-    }
-  }
+  int error = WriteWholeAt(calls, file.get(), contents.data(), contents.size(), 0);
   if (error == 0 && calls.SyncData(file.get()) < 0) {
     error = errno;
   }
