@@ -19,8 +19,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/pc_key_table.h"
-#include "platform/terminal/input_decoder.h"
 #include "platform/pc_keys.h"
+#include "platform/terminal/input_decoder.h"
 
 namespace {
 

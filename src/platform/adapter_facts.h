@@ -9,7 +9,7 @@
 namespace lw::platform {
 
 struct AdapterFacts {
-  std::uint8_t crtcBaseByte = 0xD4;  // B4h: monochrome CRTC at 3B4h
+  std::uint8_t crtcBaseByte = 0xD4;    // B4h: monochrome CRTC at 3B4h
   bool herculesStatusToggles = false;  // bit 7 of 3BAh changes on a Hercules card
   DisplayCombination displayCombination{0x1A, 0x08};
   EgaInformation egaInformation{0, 0x03, 0x09};

@@ -7,8 +7,8 @@
 namespace lw::platform {
 
 // Offsets into the BIOS data area at segment 0040h.
-inline constexpr std::uint16_t kBiosPageSize = 0x4C;    // word: bytes per display page
-inline constexpr std::uint16_t kBiosCrtcBase = 0x63;    // byte: low byte of the CRTC base port
+inline constexpr std::uint16_t kBiosPageSize = 0x4C;      // word: bytes per display page
+inline constexpr std::uint16_t kBiosCrtcBase = 0x63;      // byte: low byte of the CRTC base port
 inline constexpr std::uint16_t kBiosRowsMinusOne = 0x84;  // byte: text rows on screen minus 1
 
 inline constexpr std::uint16_t kMonochromeStatusPort = 0x3BA;

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "platform/emulated_video.h"
-#include "platform/pseudo_terminal.h"
 #include "platform/pc_keys.h"
+#include "platform/pseudo_terminal.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminfo_terminal.h"
 
 namespace lw::platform {
 namespace {
-
 
 struct SequenceCase {
   std::string_view bytes;

@@ -11,7 +11,6 @@
 namespace lw::platform {
 namespace {
 
-
 struct NamedKey {
   std::string_view capName;
   KeyPress key;
