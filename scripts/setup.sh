@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/setup.sh [run|tests|sanitizers|package|bench|cups]...
+# Usage: scripts/setup.sh [run|tests|sanitizers|package|format|bench|cups]...
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)  # libncurses-dev: libtinfo and term.h
@@ -10,6 +10,7 @@ for group in "$@"; do
     tests) packages+=(libgtest-dev libvterm-dev python3) ;;  # python3: the CSV read back with its csv module
     sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;  # libFuzzer and the runtimes; llvm-symbolizer
     package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
+    format) packages+=(clang-format-14 git) ;;  # the layout check, over the tracked files
     bench) packages+=(valgrind libbenchmark-dev libvterm-dev libslang2-dev strace) ;;
     # A private CUPS scheduler with a print-to-PDF queue and a driverless
     # printer, its text filter's monospaced font, and the PDF read back.
