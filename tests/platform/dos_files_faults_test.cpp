@@ -389,6 +389,24 @@ TEST_F(RecordFaultTest, CloseThatFailsAfterTheFlushIsNoFailure) {
             kRecords + std::string(kNewRecord.begin(), kNewRecord.end()));
 }
 
+// Where no lease can be had (a file of another owner, a file system without
+// leases), a failed append is cut off where the file still ends with it.
+TEST_F(RecordFaultTest, WithoutLeasesTheFileStillEndsAsItWas) {
+  calls.Fail(Call::kLease, EINVAL);
+  calls.Fail(Call::kSyncData, EIO);
+  EXPECT_EQ(FailureOf([&] { Store(3); }).errorText, "Device I/O error");
+  EXPECT_EQ(directory.Read("RECORDS.LDB"), kRecords);
+}
+
+// Another descriptor of the file is open (the lease is refused): the failed
+// record is blanked, a free record, and nothing is cut.
+TEST_F(RecordFaultTest, WithTheFileOpenElsewhereAFailedAppendIsBlanked) {
+  calls.Fail(Call::kLease, EAGAIN);
+  calls.Fail(Call::kSyncData, EIO);
+  EXPECT_EQ(FailureOf([&] { Store(3); }).errorText, "Device I/O error");
+  EXPECT_EQ(directory.Read("RECORDS.LDB"), kRecords + std::string(1373, ' '));
+}
+
 TEST_F(RecordFaultTest, ReusedRecordGetsItsBlanksBackWhenTheFlushFails) {
   const std::string records = std::string(1373, 'a') + std::string(1373, ' ') + kRecords;
   directory.Write("RECORDS.LDB", records);

@@ -217,7 +217,7 @@ void LinuxRecordFile::UndoWrite(const Undo& undo) {
   // Best effort, and only over this store's own bytes: the bytes that stood
   // where the record went are put back; what the record added to the file is
   // cut off where the file still ends with it and no other program has the
-  // file open (it holds a write lease meanwhile, which another program's open
+  // file open (a write lease is held meanwhile, which another program's open
   // waits for), else blanked, a free record, so that no record another
   // program appends is lost.
   const std::uint64_t added = std::max(undo.offset, undo.lengthBefore);
@@ -226,8 +226,12 @@ void LinuxRecordFile::UndoWrite(const Undo& undo) {
     // Another program's open breaks the lease with SIGIO, which would end this one.
     const SignalBlock holdOffLeaseBreak(SIGIO);
     const bool alone = calls_.Lease(fd_, F_WRLCK) == 0;
+    // EAGAIN: another descriptor of the file is open. Where no lease can be
+    // had at all (a file of another owner, a file system without leases),
+    // the file's end is all there is to go by.
+    const bool othersOpen = !alone && errno == EAGAIN;
     struct stat status {};
-    if (alone && calls_.FileStatus(fd_, &status) == 0 &&
+    if (!othersOpen && calls_.FileStatus(fd_, &status) == 0 &&
         static_cast<std::uint64_t>(status.st_size) == end) {
       calls_.Truncate(fd_, static_cast<off_t>(added));
     } else {
