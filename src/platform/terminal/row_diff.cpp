@@ -25,6 +25,10 @@ void ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now, RowRuns& re
   result.count = 0;
   int column = 0;
   while (column < kRowCells) {
+    while (column + 8 <= kRowCells && SameFour(shown, now, column) &&
+           SameFour(shown, now, column + 4)) {
+      column += 8;
+    }
     while (column + 4 <= kRowCells && SameFour(shown, now, column)) {
       column += 4;
     }

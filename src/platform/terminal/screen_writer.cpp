@@ -162,9 +162,8 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
   }
   // A few unchanged cells ahead on the row, in the attribute set now, are
   // written over where that is shorter than a move.
-  const CursorMoves::Plan plan = moves_.PlanMove(at_, to);
   if (at_ && attr_ && at_->row == to.row && at_->column < to.column) {
-    const std::size_t move = plan.length;
+    const std::size_t move = moves_.Cost(at_, to);
     std::size_t over = 0;
     bool possible = true;
     for (int column = at_->column; column < to.column && possible; ++column) {
@@ -182,36 +181,61 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
       return;
     }
   }
-  moves_.Emit(out, plan);
+  AppendMove(at_, to, out);
   at_ = to;
+}
+
+void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out) {
+  if (!from) {
+    moves_.Append(out, from, to);
+    return;
+  }
+  const int start = from->row * kScreenColumns + from->column;
+  const int end = to.row * kScreenColumns + to.column;
+  KnownMove& known =
+      knownMoves_[static_cast<std::size_t>((start * 31 + end) & (knownMoves_.size() - 1))];
+  if (known.from != start || known.to != end) {
+    known.from = start;
+    known.to = end;
+    known.bytes.clear();
+    moves_.Append(known.bytes, from, to);
+  }
+  out += known.bytes;
 }
 
 void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {
   std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
+  // Where writing the bottom right cell would scroll the screen, it is
+  // written with the wrap turned off, or not at all.
+  const bool scrollingCell = row == kScreenRows - 1 && run.end == kScreenColumns &&
+                             strings_.autoMargins && !strings_.lateWrap;
   for (int column = run.first; column < run.end; ++column) {
     const std::size_t at = static_cast<std::size_t>(column) * 2;
     const std::uint8_t character = now[at];
     const std::uint8_t attr = now[at + 1];
-    const bool lastCell = row == kScreenRows - 1 && column == kScreenColumns - 1;
-    // Where writing the bottom right cell would scroll the screen, it is
-    // written with the wrap turned off, or not at all.
-    const bool scrolls = lastCell && strings_.autoMargins && !strings_.lateWrap;
+    const bool scrolls = scrollingCell && column == kScreenColumns - 1;
     if (scrolls && (strings_.rmam.empty() || strings_.smam.empty())) {
       shown[at] = character;  // left as it is, and not tried again
       shown[at + 1] = attr;
       continue;
     }
-    if (at_ != CellPosition{row, column}) {
+    if (!at_ || at_->row != row || at_->column != column) {
       MoveTo({row, column}, now, out);
     }
-    if (attr_ != attr) {
+    if (!attr_ || *attr_ != attr) {
       looks_.AppendChange(out, attr_, attr);
       attr_ = attr;
     }
     if (scrolls) {
       out += strings_.rmam;
     }
-    out += looks_.Invisible(attr) ? std::string_view(" ") : glyphs_.Of(character);
+    const std::string_view glyph =
+        looks_.Invisible(attr) ? std::string_view(" ") : glyphs_.Of(character);
+    if (glyph.size() == 1) {
+      out.push_back(glyph[0]);
+    } else {
+      out.append(glyph.data(), glyph.size());
+    }
     if (scrolls) {
       out += strings_.smam;
     }
@@ -227,7 +251,7 @@ void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::
 
 void ScreenWriter::ShowCursor(const FrameCursor& cursor, std::string& out) {
   if (at_ != cursorPlace_) {
-    moves_.Append(out, at_, cursorPlace_);
+    AppendMove(at_, cursorPlace_, out);
     at_ = cursorPlace_;
   }
   if (cursorStyle_.Present() && shapeSent_ != cursor.look) {
