@@ -67,10 +67,10 @@ void Program::ReportFileFailure(ProgramResult& result, const std::string& messag
   }
   pc_.console.Pause(std::chrono::milliseconds(1500));
   screen::WriteTeletype(screen_, "\r\nHit any key to return to system");
-  // Show the cursor after the prompt while the program waits: an underline,
-  // on a monochrome adapter's 14 scan lines or a colour adapter's 8.
-  const bool monochrome = screen_.IsMonochrome();
-  pc_.video.SetCursorShape(monochrome ? 12 : 6, monochrome ? 13 : 7);
+  // Show the cursor after the prompt while the program waits: the editor's
+  // overtype underline.
+  const screen::CursorShape shape = screen::CursorShapeFor(screen_.IsMonochrome(), false);
+  pc_.video.SetCursorShape(shape.start, shape.end);
   try {
     pc_.keyboard.ReadKey();
   } catch (const platform::InputExhausted&) {

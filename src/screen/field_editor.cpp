@@ -31,17 +31,13 @@ bool IsNumericCharacter(std::uint8_t character) {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kHiddenCursor = 0x20;
 
-// Overtype is an underline, insert a full block; monochrome adapters have 14 scan lines.
-struct CursorShape {
-  std::uint8_t start, end;
-};
-CursorShape ShapeFor(bool monochrome, bool insertMode) {
+}  // namespace
+
+CursorShape CursorShapeFor(bool monochrome, bool insertMode) {
   const std::uint8_t bottom = monochrome ? 13 : 7;
   return insertMode ? CursorShape{0, bottom}
                     : CursorShape{static_cast<std::uint8_t>(bottom - 1), bottom};
 }
-
-}  // namespace
 
 std::uint32_t FieldEditor::CellOffset(int column) const {
   return state_.pageStart +
@@ -91,7 +87,7 @@ bool FieldEditor::BeginNewEdit(const std::string& text,
 }
 
 void FieldEditor::SetModeCursorShape() {
-  const CursorShape shape = ShapeFor(screen_.IsMonochrome(), state_.insertMode);
+  const CursorShape shape = CursorShapeFor(screen_.IsMonochrome(), state_.insertMode);
   screen_.Video().SetCursorShape(shape.start, shape.end);
 }
 
@@ -231,7 +227,7 @@ void FieldEditor::FinishEdit(std::string& text,
     screen_.WriteByte(CellOffset(column) + 1, attr);
   }
 
-  const CursorShape shape = ShapeFor(screen_.IsMonochrome(), state_.insertMode);
+  const CursorShape shape = CursorShapeFor(screen_.IsMonochrome(), state_.insertMode);
   screen_.Video().SetCursorShape(kHiddenCursor, shape.end);
 }
 

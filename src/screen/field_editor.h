@@ -12,6 +12,13 @@
 
 namespace lw::screen {
 
+// The cursor's start and end scan lines: overtype is an underline, insert a
+// full block; monochrome adapters have 14 scan lines, the others 8.
+struct CursorShape {
+  std::uint8_t start, end;
+};
+CursorShape CursorShapeFor(bool monochrome, bool insertMode);
+
 // How a call begins, from the low byte of exitKey on entry.
 inline constexpr std::uint8_t kContinueField = 1;
 inline constexpr std::uint8_t kContinueAtColumn = 2;
