@@ -163,7 +163,7 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
   // A few unchanged cells ahead on the row, in the attribute set now, are
   // written over where that is shorter than a move.
   if (at_ && attr_ && at_->row == to.row && at_->column < to.column) {
-    const std::size_t move = moves_.Cost(at_, to);
+    const std::size_t move = KnownMoveBytes(*at_, to).size();
     std::size_t over = 0;
     bool possible = true;
     for (int column = at_->column; column < to.column && possible; ++column) {
@@ -190,7 +190,11 @@ void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to,
     moves_.Append(out, from, to);
     return;
   }
-  const int start = from->row * kScreenColumns + from->column;
+  out += KnownMoveBytes(*from, to);
+}
+
+const std::string& ScreenWriter::KnownMoveBytes(CellPosition from, CellPosition to) {
+  const int start = from.row * kScreenColumns + from.column;
   const int end = to.row * kScreenColumns + to.column;
   KnownMove& known =
       knownMoves_[static_cast<std::size_t>((start * 31 + end) & (knownMoves_.size() - 1))];
@@ -200,7 +204,7 @@ void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to,
     known.bytes.clear();
     moves_.Append(known.bytes, from, to);
   }
-  out += known.bytes;
+  return known.bytes;
 }
 
 void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {

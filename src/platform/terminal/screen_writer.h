@@ -71,6 +71,8 @@ class ScreenWriter {
   void WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out);
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out);
   void AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out);
+  // The bytes of the move between two known cells, worked out once.
+  const std::string& KnownMoveBytes(CellPosition from, CellPosition to);
   void ShowCursor(const FrameCursor& cursor, std::string& out);
   void HideCursor(std::string& out);
 
