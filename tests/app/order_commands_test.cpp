@@ -58,6 +58,11 @@ TEST_F(SaveCommand, AFailingSaveEndsTheProgramWithTheMessageAfterAKey) {
   files.FailAt(store::testing::MemoryStep::kReplace, platform::DosError::kDiskFull);
   ReachPrompt();
   pc.keyboard.Push(keys::kF4);
+  pc.keyboard.PushCheck([&] {
+    // While it waits, the cursor shows as an underline after the hint.
+    EXPECT_EQ(pc.video.CursorStartLine(), 6);
+    EXPECT_EQ(pc.video.CursorEndLine(), 7);
+  });
   pc.keyboard.Type("x");           // the key that ends the program
   pc.keyboard.Push(keys::kEnter);  // never read
   const ProgramResult result = program.Run();
