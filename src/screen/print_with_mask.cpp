@@ -1,0 +1,179 @@
+// PrintWithMask: a value written on the screen through a mask of "#", "."
+// and "#", rounded half up from its 16 significant digits.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/half_up_rounding.h"
+#include "screen/number_text.h"
+#include "screen/picture_mask.h"
+
+namespace lw::screen {
+namespace {
+
+struct PrintLayout {
+  int integerPositions = 0;
+  bool point = false;
+  int decimals = 0;
+  int Width() const { return integerPositions + (point ? 1 + decimals : 0); }
+};
+
+PrintLayout ParsePrintMask(std::string_view mask) {
+  PrintLayout layout;
+  for (char c : mask) {
+    if (c == '.') {
+      layout.point = true;
+    } else if (c == '#') {
+      ++(layout.point ? layout.decimals : layout.integerPositions);
+    }
+  }
+  return layout;
+}
+
+// The value's 16 significant digits, looked up by power of ten.
+class ValueDigits {
+ public:
+  explicit ValueDigits(double magnitude) {
+    if (magnitude != 0) {
+      sixteen_ = SixteenSignificantDigits(magnitude);
+      nonZero_ = true;
+    }
+  }
+  // The power of ten of the first digit; below 0 for values under 1.
+  int FirstPower() const { return nonZero_ ? sixteen_.firstPower : -1; }
+  int DigitAt(int power) const { return DigitAtIndex(FirstPower() - power); }
+  // The digit `index` places after the first (0 for the first itself).
+  int DigitAtIndex(int index) const {
+    return nonZero_ && index >= 0 && index < SignificantDigits::kCount
+               ? sixteen_.digits[static_cast<std::size_t>(index)] - '0'
+               : 0;
+  }
+
+ private:
+  SignificantDigits sixteen_{};
+  bool nonZero_ = false;
+};
+
+// The value rounded half up to the mask's decimals, as "-", the digits before
+// the point (or "0"), "." and the decimals.
+std::string FixedText(const ValueDigits& digits, bool negative, const PrintLayout& layout) {
+  std::string reversed;
+  HalfUpRounding rounding(digits.DigitAt(-(layout.decimals + 1)));
+  for (int power = -layout.decimals; power < 0; ++power) {
+    reversed += rounding.Next(digits.DigitAt(power));
+  }
+  if (layout.point) {
+    reversed += '.';
+  }
+  for (int power = 0; power <= digits.FirstPower(); ++power) {
+    reversed += rounding.Next(digits.DigitAt(power));
+  }
+  const bool hasIntegerDigits = digits.FirstPower() >= 0 || rounding.Carries();
+  if (rounding.Carries()) {
+    reversed += '1';
+  }
+  if (!hasIntegerDigits && layout.integerPositions - (negative ? 1 : 0) >= 1) {
+    reversed += '0';
+  }
+  if (negative) {
+    reversed += '-';
+  }
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+// "%", a blank or "-", the value rounded half up to the mask's integer
+// positions less one (at least one digit) plus its decimals, and the exponent.
+std::string ExponentText(const ValueDigits& digits, bool negative, const PrintLayout& layout) {
+  const int integerDigits = std::max(layout.integerPositions - 1, 1);
+  const int significant = integerDigits + layout.decimals;
+  std::string kept(static_cast<std::size_t>(significant), '0');
+  HalfUpRounding rounding(digits.DigitAtIndex(significant));
+  for (int index = significant - 1; index >= 0; --index) {
+    kept[static_cast<std::size_t>(index)] = rounding.Next(digits.DigitAtIndex(index));
+  }
+  int firstPower = digits.FirstPower();
+  if (rounding.Carries()) {
+    kept.insert(kept.begin(), '1');
+    kept.pop_back();
+    ++firstPower;
+  }
+  std::string text = "%";
+  text += negative ? '-' : ' ';
+  text += kept.substr(0, static_cast<std::size_t>(integerDigits));
+  if (layout.point) {
+    text += '.';
+    text += kept.substr(static_cast<std::size_t>(integerDigits));
+  }
+  AppendExponent(text, firstPower - (integerDigits - 1));
+  return text;
+}
+
+std::string PrintedText(std::string_view mask, float value) {
+  if (!std::isfinite(value)) {
+    return "%" + NumberToText(value);
+  }
+  const PrintLayout layout = ParsePrintMask(mask);
+  const bool negative = value < 0;
+  const ValueDigits digits(std::fabs(static_cast<double>(value)));
+  const std::string fixed = FixedText(digits, negative, layout);
+  const auto width = static_cast<std::size_t>(layout.Width());
+  if (fixed.size() <= width) {
+    return std::string(width - fixed.size(), ' ') + fixed;
+  }
+  constexpr std::size_t kMostExtraPositions = 4;
+  if (fixed.size() - width <= kMostExtraPositions) {
+    return "%" + fixed;
+  }
+  return ExponentText(digits, negative, layout);
+}
+
+// Writes `text` from (row, column) in the screen's text colour and ends the line.
+void WritePrinted(TextScreen& screen, std::string_view text, int row, int column) {
+  const Attr colour = screen.TextColour();
+  int lastRow = row;
+  // Cell by cell rather than through PrintColored: the text colour is written
+  // as it is, even when it has KeepAttr's value.
+  for (char c : text) {
+    if (column > kScreenColumns) {
+      column = 1;
+      ++row;
+    }
+    if (row <= kScreenRows) {
+      screen.WriteCell(screen.CellOffset(row, column), static_cast<std::uint8_t>(c), colour);
+    }
+    lastRow = row;
+    ++column;
+  }
+  screen.PlaceCursor(static_cast<std::int16_t>(std::min(lastRow + 1, kScreenRows)), 1);
+}
+
+// What PrintWithMask writes, or where that is wider than `cells`, its exponent
+// form for a mask of one integer digit and as many decimals as fit.
+std::string PrintedTextIn(std::string_view mask, float value, int cells) {
+  std::string text = PrintedText(mask, value);
+  if (static_cast<int>(text.size()) <= cells) {
+    return text;
+  }
+  // "%", the sign position, one digit, "." and the exponent take 8 cells.
+  const PrintLayout compact{
+      .integerPositions = 2, .point = true, .decimals = std::max(cells - 8, 1)};
+  return ExponentText(ValueDigits(std::fabs(static_cast<double>(value))), value < 0, compact);
+}
+
+}  // namespace
+
+void PrintWithMask(TextScreen& screen, std::string_view mask, float value) {
+  WritePrinted(screen, PrintedText(mask, value), screen.CursorRow(), screen.CursorColumn());
+}
+
+int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells) {
+  const std::string text = PrintedTextIn(mask, value, cells);
+  const int width = static_cast<int>(text.size());
+  WritePrinted(screen, text, screen.CursorRow(), kScreenColumns - width + 1);
+  return width;
+}
+
+}  // namespace lw::screen
