@@ -186,15 +186,13 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
 }
 
 void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out) {
-  if (!from) {
-    moves_.Append(out, from, to);
-    return;
-  }
-  out += KnownMoveBytes(*from, to);
+  out += KnownMoveBytes(from, to);
 }
 
-const std::string& ScreenWriter::KnownMoveBytes(CellPosition from, CellPosition to) {
-  const int start = from.row * kScreenColumns + from.column;
+const std::string& ScreenWriter::KnownMoveBytes(std::optional<CellPosition> from, CellPosition to) {
+  // A move from an unknown place (after the margin) is kept as one from
+  // beyond the last cell.
+  const int start = from ? from->row * kScreenColumns + from->column : kScreenRows * kScreenColumns;
   const int end = to.row * kScreenColumns + to.column;
   KnownMove& known =
       knownMoves_[static_cast<std::size_t>((start * 31 + end) & (knownMoves_.size() - 1))];

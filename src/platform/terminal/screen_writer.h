@@ -72,7 +72,7 @@ class ScreenWriter {
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out);
   void AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out);
   // The bytes of the move between two known cells, worked out once.
-  const std::string& KnownMoveBytes(CellPosition from, CellPosition to);
+  const std::string& KnownMoveBytes(std::optional<CellPosition> from, CellPosition to);
   void ShowCursor(const FrameCursor& cursor, std::string& out);
   void HideCursor(std::string& out);
 
