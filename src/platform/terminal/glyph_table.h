@@ -4,7 +4,9 @@
 // otherwise its ASCII look-alike.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace lw::platform {
@@ -19,10 +21,20 @@ class GlyphTable {
     const Glyph& glyph = glyphs_[code];
     return {glyph.bytes.data(), glyph.length};
   }
+  // Puts the glyph's bytes at `at` and returns the place after them. `at`
+  // must have room for kWidest bytes: all four are copied, whatever the
+  // glyph's length, which spares a branch per cell on the screen writer's
+  // run of cells.
+  static constexpr std::size_t kWidest = 4;
+  char* Put(std::uint8_t code, char* at) const {
+    const Glyph& glyph = glyphs_[code];
+    std::memcpy(at, glyph.bytes.data(), kWidest);
+    return at + glyph.length;
+  }
 
  private:
   struct Glyph {
-    std::array<char, 4> bytes{};
+    std::array<char, kWidest> bytes{};
     std::uint8_t length = 0;
   };
   std::array<Glyph, 256> glyphs_{};

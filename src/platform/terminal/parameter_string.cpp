@@ -43,6 +43,9 @@ ParameterString::ParameterString(std::string terminfoTemplate)
   }
   for (const Piece& piece : pieces_) {
     textLength_ += piece.text.size();
+    if (piece.parameter != 0) {
+      ++uses_[static_cast<std::size_t>(piece.parameter - 1)];
+    }
   }
 }
 
@@ -70,18 +73,23 @@ std::size_t ParameterString::Length(int p1, int p2) const {
   if (!simple_) {
     return Format(p1, p2).size();
   }
+  // Rows, columns and colours have one to three digits; anything else is formatted.
   const int offset = increment_ ? 1 : 0;
+  const auto digits = [](int value) -> std::size_t { return value < 10 ? 1 : value < 100 ? 2 : 3; };
   std::size_t length = textLength_;
-  for (const Piece& piece : pieces_) {
-    if (piece.parameter == 0) {
-      continue;
-    }
-    // Rows, columns and colours have one to three digits; anything else is formatted.
-    const int value = (piece.parameter == 1 ? p1 : p2) + offset;
+  if (uses_[0] != 0) {
+    const int value = p1 + offset;
     if (value < 0 || value >= 1000) {
       return Format(p1, p2).size();
     }
-    length += value < 10 ? 1 : value < 100 ? 2 : 3;
+    length += uses_[0] * digits(value);
+  }
+  if (uses_[1] != 0) {
+    const int value = p2 + offset;
+    if (value < 0 || value >= 1000) {
+      return Format(p1, p2).size();
+    }
+    length += uses_[1] * digits(value);
   }
   return length;
 }

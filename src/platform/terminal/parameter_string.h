@@ -5,6 +5,7 @@
 // instructions a move; any other template goes to the terminfo library's
 // own formatter.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ class ParameterString {
   bool simple_ = false;
   bool increment_ = false;      // %i: both parameters counted from 1
   std::size_t textLength_ = 0;  // of the simple form's literal pieces
+  // How often the simple form has each parameter: Length() counts digits
+  // without walking the pieces, as the cursor moves ask it several times a move.
+  std::array<std::size_t, 2> uses_{};
   std::vector<Piece> pieces_;
 };
 

@@ -208,46 +208,72 @@ const std::string& ScreenWriter::KnownMoveBytes(std::optional<CellPosition> from
 void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {
   std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
   // Where writing the bottom right cell would scroll the screen, it is
-  // written with the wrap turned off, or not at all.
+  // written with the wrap turned off, or not at all; the cells before it
+  // are written as any run.
   const bool scrollingCell = row == kScreenRows - 1 && run.end == kScreenColumns &&
                              strings_.autoMargins && !strings_.lateWrap;
+  const int plainEnd = scrollingCell ? kScreenColumns - 1 : run.end;
+  if (run.first < plainEnd) {
+    WriteCells(row, {run.first, plainEnd}, now, out);
+  }
+  if (scrollingCell) {
+    constexpr int kLast = kScreenColumns - 1;
+    const CellRun last{kLast, kScreenColumns};
+    if (strings_.rmam.empty() || strings_.smam.empty()) {
+      std::memcpy(shown + kLast * 2, now + kLast * 2, 2);  // left as it is, not tried again
+      return;
+    }
+    if (!at_ || at_->row != row || at_->column != kLast) {
+      MoveTo({row, kLast}, now, out);
+    }
+    SetAttribute(now[kLast * 2 + 1], out);
+    out += strings_.rmam;
+    WriteCells(row, last, now, out);
+    out += strings_.smam;
+  }
+}
+
+void ScreenWriter::SetAttribute(std::uint8_t attr, std::string& out) {
+  if (!attr_ || *attr_ != attr) {
+    looks_.AppendChange(out, attr_, attr);
+    attr_ = attr;
+  }
+}
+
+void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, std::string& out) {
+  if (!at_ || at_->row != row || at_->column != run.first) {
+    MoveTo({row, run.first}, now, out);
+  }
+  // The glyphs of the cells go into a buffer of the whole run, handed to
+  // `out` before each change of attribute and at the end: a copy per run
+  // rather than a growth check per cell.
+  std::array<char, kScreenColumns * GlyphTable::kWidest> glyphs;
+  char* end = glyphs.data();
+  bool invisible = attr_ && looks_.Invisible(*attr_);
   for (int column = run.first; column < run.end; ++column) {
-    const std::size_t at = static_cast<std::size_t>(column) * 2;
-    const std::uint8_t character = now[at];
-    const std::uint8_t attr = now[at + 1];
-    const bool scrolls = scrollingCell && column == kScreenColumns - 1;
-    if (scrolls && (strings_.rmam.empty() || strings_.smam.empty())) {
-      shown[at] = character;  // left as it is, and not tried again
-      shown[at + 1] = attr;
-      continue;
-    }
-    if (!at_ || at_->row != row || at_->column != column) {
-      MoveTo({row, column}, now, out);
-    }
+    const std::uint8_t character = now[static_cast<std::size_t>(column) * 2];
+    const std::uint8_t attr = now[static_cast<std::size_t>(column) * 2 + 1];
     if (!attr_ || *attr_ != attr) {
-      looks_.AppendChange(out, attr_, attr);
-      attr_ = attr;
+      out.append(glyphs.data(), end);
+      end = glyphs.data();
+      SetAttribute(attr, out);
+      invisible = looks_.Invisible(attr);
     }
-    if (scrolls) {
-      out += strings_.rmam;
-    }
-    const std::string_view glyph =
-        looks_.Invisible(attr) ? std::string_view(" ") : glyphs_.Of(character);
-    if (glyph.size() == 1) {
-      out.push_back(glyph[0]);
+    if (invisible) {
+      *end++ = ' ';
     } else {
-      out.append(glyph.data(), glyph.size());
+      end = glyphs_.Put(character, end);
     }
-    if (scrolls) {
-      out += strings_.smam;
-    }
-    shown[at] = character;
-    shown[at + 1] = attr;
-    if (column + 1 < kScreenColumns) {
-      at_ = CellPosition{row, column + 1};
-    } else {
-      at_.reset();  // at the margin: where the cursor stands depends on the terminal
-    }
+  }
+  out.append(glyphs.data(), end);
+  std::memcpy(shown_.data() + static_cast<std::size_t>(row) * kRowBytes +
+                  static_cast<std::size_t>(run.first) * 2,
+              now + static_cast<std::size_t>(run.first) * 2,
+              static_cast<std::size_t>(run.end - run.first) * 2);
+  if (run.end < kScreenColumns) {
+    at_ = CellPosition{row, run.end};
+  } else {
+    at_.reset();  // at the margin: where the cursor stands depends on the terminal
   }
 }
 

@@ -69,6 +69,9 @@ class ScreenWriter {
 
   void Clear(std::string& out);
   void WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out);
+  // Writes cells of a row that need no care at the margin.
+  void WriteCells(int row, CellRun run, const std::uint8_t* now, std::string& out);
+  void SetAttribute(std::uint8_t attr, std::string& out);
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out);
   void AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out);
   // The bytes of the move between two known cells, worked out once.
