@@ -3,24 +3,23 @@
 namespace lw::platform {
 
 KeyPress TerminalKeyboard::ReadKey() {
-  while (decoded_.empty()) {
+  while (next_ == decoded_.size()) {
     terminal_.Show(video_);
     // While bytes are held (an Esc, say), the wait lasts until they are decided.
     const std::string bytes = terminal_.Read(decoder_.Deadline());
     const auto now = InputDecoder::Clock::now();
-    keys_.clear();
+    decoded_.clear();
+    next_ = 0;
     if (bytes.empty()) {
-      decoder_.Expire(now, keys_);
+      decoder_.Expire(now, decoded_);
     } else {
-      decoder_.Feed(bytes, now, keys_);
+      decoder_.Feed(bytes, now, decoded_);
     }
-    if (terminal_.Fits()) {
-      decoded_.insert(decoded_.end(), keys_.begin(), keys_.end());
+    if (!terminal_.Fits()) {
+      decoded_.clear();
     }
   }
-  const KeyPress key = decoded_.front();
-  decoded_.pop_front();
-  return key;
+  return decoded_[next_++];
 }
 
 }  // namespace lw::platform

@@ -3,7 +3,8 @@
 // the display as it stands, so the screen is always up to date when the
 // program waits; keys typed while the terminal is too small are dropped.
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include "platform/emulated_video.h"
 #include "platform/keyboard.h"
@@ -23,8 +24,10 @@ class TerminalKeyboard final : public Keyboard {
   TerminfoTerminal& terminal_;
   const EmulatedVideo& video_;
   InputDecoder decoder_;
-  std::vector<KeyPress> keys_;    // decoded from the last input
-  std::deque<KeyPress> decoded_;  // keys decoded but not yet read
+  // The keys decoded from the last input, read from `next_` on; refilled
+  // only once all are read, so that a key costs no allocation.
+  std::vector<KeyPress> decoded_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace lw::platform
