@@ -88,8 +88,11 @@ class InterruptedSaveTest : public testing::Test {
     }
     return testing::AssertionSuccess();
   }
-  // A save that is let finish: the new file, and no temporary file left.
+  // A save that is let finish: the new file, and no temporary file left. The
+  // old file is put back first, so that the wait below sees this save's file
+  // and not one an earlier, killed save had already put in place.
   void SaveAndCheckTheFolderIsClean() {
+    std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;
     const auto terminal = StartAtCommandPrompt(0);
     terminal->SendKey(FunctionKey(4));
     ASSERT_TRUE(terminal->WaitFor(ShowsCommandPrompt, "the command prompt after F4"));
