@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/file_contents.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/temporary_directory.h"
@@ -27,11 +28,6 @@ namespace fs = std::filesystem;
 // A blank date and supplier.
 constexpr const char* kOrderFile = "--------.LWR";
 const std::string kOldFile = "the earlier save";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool IsCompleteImage(const std::string& bytes) {
   return bytes.size() == 1842 && bytes.starts_with("Date") && bytes.ends_with("\r\n");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/file_contents.h"
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
@@ -24,11 +25,6 @@ namespace lw::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string TrimmedRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);

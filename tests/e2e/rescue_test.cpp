@@ -18,6 +18,7 @@
 #include <regex>
 #include <string>
 
+#include "e2e/file_contents.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/temporary_directory.h"
@@ -26,11 +27,6 @@ namespace lw::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class RescueTest : public testing::Test {
  protected:

@@ -7,17 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "e2e/file_contents.h"
 #include "e2e/temporary_directory.h"
 
 namespace lw::e2e {
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 Outcome RunWithoutTerminal(std::vector<std::string> arguments,
                            const std::filesystem::path& directory) {
@@ -53,8 +46,8 @@ Outcome RunWithoutTerminal(std::vector<std::string> arguments,
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
   return run;
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "e2e/file_contents.h"
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
@@ -17,11 +18,6 @@ namespace lw::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> FileNames(const fs::path& directory) {
   std::vector<std::string> names;

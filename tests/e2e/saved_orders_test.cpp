@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/file_contents.h"
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
@@ -21,11 +22,6 @@ namespace lw::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool FileHasSize(const fs::path& path, std::uintmax_t size) {
   std::error_code error;
@@ -82,7 +78,7 @@ class SavedOrdersTest : public testing::Test {
 
 TEST_F(SavedOrdersTest, ASavedOrderOpensAtTheCommandPromptPrintsAndQuits) {
   ASSERT_NO_FATAL_FAILURE(SaveAnOrder());
-  const std::string file = ReadAll(orders_.path() / "2312ACME.LWR");
+  const std::string file = ReadFile(orders_.path() / "2312ACME.LWR");
 
   LaunchOptions options;
   options.pathFirst = {spool_ / "bin"};
@@ -108,7 +104,7 @@ TEST_F(SavedOrdersTest, ASavedOrderOpensAtTheCommandPromptPrintsAndQuits) {
   terminal.Send(keys::kEnter);
   ASSERT_TRUE(terminal.WaitUntil([&] { return fs::exists(Job()); }, "the print job at lp"));
   ASSERT_TRUE(terminal.WaitFor(ShowsCommandPrompt, "the command prompt after the printout"));
-  const std::string job = ReadAll(Job());
+  const std::string job = ReadFile(Job());
   ASSERT_EQ(job.size(), 25u * 82u);
   for (int line = 1; line <= 23; ++line) {
     EXPECT_EQ(job.substr(static_cast<std::size_t>((line - 1) * 82), 80),

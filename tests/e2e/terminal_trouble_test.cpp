@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/file_contents.h"
 #include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
@@ -26,13 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class StalledTerminalTest : public testing::TestWithParam<int> {};
 
