@@ -288,38 +288,40 @@ std::multiset<std::string> InheritableDescriptors() {
   return targets;
 }
 
-TEST_F(LpPrinterPortTest, TheSpoolerHoldsNoDescriptorOfTheProgramButItsOwnThree) {
-  // Tells where it is, then waits for the end of the printout, while its
-  // descriptors are looked at from here.
-  LpPrinterPort port(
-      Command(Spooler("echo $$ > '" + Path("pid.part") + "'; mv '" + Path("pid.part") + "' '" +
-                      Path("pid") + "'; cat >/dev/null")));
+TEST_F(LpPrinterPortTest, AChildOfTheSpoolerGetsNoDescriptorOfTheProgramButItsOwnThree) {
+  // The spooler's own child lists what it was given, as a filter or backend
+  // of the real spooler would hold it: each process reads only its own
+  // descriptors, which no sandbox forbids. The shell tells whether its
+  // standard output is the null device, where the spooler's chatter belongs.
+  LpPrinterPort port(Command(Spooler("ls -l /proc/self/fd/ > '" + Path("fds") +
+                                     "'; [ /proc/$$/fd/1 -ef /dev/null ] && : > '" +
+                                     Path("stdout-is-null") + "'; cat >/dev/null")));
   const std::multiset<std::string> inherited = InheritableDescriptors();
-  ASSERT_EQ(port.PrintCharacter(0, 'x'), kPrinterReady);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!std::filesystem::exists(Path("pid")) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
-  }
-  const std::string pid = directory.Read("pid");
-  const std::filesystem::path fds = "/proc/" + pid.substr(0, pid.find('\n')) + "/fd";
-  std::map<int, std::string> targets;
-  for (const auto& entry : std::filesystem::directory_iterator(fds)) {
-    std::error_code error;
-    targets[std::stoi(entry.path().filename().string())] =
-        std::filesystem::read_symlink(entry.path(), error).string();
-  }
-  port.EndOfPrintout(0);
+  Print(port, "x");
   ASSERT_EQ(port.LastFailure(), "");
 
-  ASSERT_TRUE(targets.contains(0) && targets.contains(1) && targets.contains(2));
+  std::map<int, std::string> targets;
+  std::istringstream listing(directory.Read("fds"));
+  for (std::string line; std::getline(listing, line);) {
+    const auto arrow = line.find(" -> ");
+    if (arrow == std::string::npos) {
+      continue;  // "total 0"
+    }
+    const auto name = line.rfind(' ', arrow - 1);
+    targets[std::stoi(line.substr(name + 1, arrow - name - 1))] = line.substr(arrow + 4);
+  }
+  ASSERT_TRUE(targets.contains(0) && targets.contains(2)) << directory.Read("fds");
   EXPECT_TRUE(targets[0].starts_with("pipe:")) << targets[0];
-  EXPECT_EQ(targets[1], "/dev/null");
   EXPECT_TRUE(targets[2].starts_with("pipe:")) << targets[2];
   EXPECT_NE(targets[0], targets[2]);
+  EXPECT_TRUE(std::filesystem::exists(Path("stdout-is-null")));
   for (const auto& [fd, target] : targets) {
-    // The shell's own script, or what the test itself was given to pass on.
+    // Its output file, the folder it lists, or what the test itself was
+    // given to pass on (/tmp may itself be a link).
+    const bool own = target == std::filesystem::canonical(Path("fds")).string() ||
+                     (target.starts_with("/proc/") && target.ends_with("/fd"));
     if (fd > 2) {
-      EXPECT_TRUE(target == Path("lp") || inherited.contains(target)) << fd << " -> " << target;
+      EXPECT_TRUE(own || inherited.contains(target)) << fd << " -> " << target;
     }
   }
 }
