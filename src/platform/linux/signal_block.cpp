@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/linux/ending_signals.h"
+
 namespace lw::platform {
 namespace {
 
@@ -50,10 +52,12 @@ SignalBlock::~SignalBlock() {
 }
 
 sigset_t SignalBlock::EndingSignals() {
-  sigset_t signals = SetOf({SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                            SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT});
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    sigaddset(&signals, signalNumber);
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const EndingSignal& signal : lw::platform::EndingSignals()) {
+    if (signal.cause == EndingSignalCause::kFromOutside) {
+      sigaddset(&signals, signal.number);
+    }
   }
   return signals;
 }

@@ -24,9 +24,9 @@ class SignalBlock {
   SignalBlock& operator=(const SignalBlock&) = delete;
 
   // Every signal whose default action ends the process and that another
-  // process or the terminal sends; the faults a program raises itself
-  // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) are left
-  // out, since holding those off would only hide them.
+  // process or the terminal sends (ending_signals.h); those the program
+  // raises by its own doing are left out, since holding them off would only
+  // hide them.
   static sigset_t EndingSignals();
 
  private:

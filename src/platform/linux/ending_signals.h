@@ -20,9 +20,19 @@ enum class EndingSignalUse {
   kIgnore,
 };
 
+enum class EndingSignalCause {
+  // Sent by another process or the terminal: held off over the steps of a
+  // save that must not be cut short.
+  kFromOutside,
+  // Raised by the program's own doing (a fault, a write past the file size
+  // limit or into a broken pipe): holding it off would only hide it.
+  kOwnDoing,
+};
+
 struct EndingSignal {
   int number = 0;
   EndingSignalUse use = EndingSignalUse::kRestoreThenEnd;
+  EndingSignalCause cause = EndingSignalCause::kFromOutside;
 };
 
 struct EndingSignalList {

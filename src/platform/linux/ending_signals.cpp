@@ -1,0 +1,44 @@
+#include "platform/linux/ending_signals.h"
+
+#include <csignal>
+
+namespace lw::platform {
+namespace {
+
+// Ending by default: terminate (TERM, HUP, INT, USR1, USR2, ALRM, VTALRM,
+// PROF, IO, PWR, STKFLT) or dump core (QUIT, SEGV, BUS, FPE, ILL, ABRT, XFSZ,
+// XCPU, SYS, TRAP). SIGXFSZ comes from a write past the file size limit
+// (`ulimit -f`), which the file layer holds off around its writes to see the
+// error instead; sent from outside, it ends the program as it would any.
+constexpr std::array kSentRestoreThenEnd = {SIGTERM, SIGHUP,  SIGINT,   SIGQUIT,   SIGUSR1,
+                                            SIGUSR2, SIGALRM, SIGXCPU,  SIGVTALRM, SIGPROF,
+                                            SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr std::array kRaisedRestoreThenEnd = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGABRT, SIGXFSZ, SIGSYS, SIGTRAP};
+constexpr std::array kRaisedIgnored = {SIGPIPE};
+
+}  // namespace
+
+EndingSignalList EndingSignals() {
+  EndingSignalList list;
+  const auto add = [&](int number, EndingSignalUse use, EndingSignalCause cause) {
+    if (list.count < list.signals.size()) {
+      list.signals[list.count++] = {number, use, cause};
+    }
+  };
+  for (const int number : kSentRestoreThenEnd) {
+    add(number, EndingSignalUse::kRestoreThenEnd, EndingSignalCause::kFromOutside);
+  }
+  for (const int number : kRaisedRestoreThenEnd) {
+    add(number, EndingSignalUse::kRestoreThenEnd, EndingSignalCause::kOwnDoing);
+  }
+  for (const int number : kRaisedIgnored) {
+    add(number, EndingSignalUse::kIgnore, EndingSignalCause::kOwnDoing);
+  }
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    add(number, EndingSignalUse::kRestoreThenEnd, EndingSignalCause::kFromOutside);
+  }
+  return list;
+}
+
+}  // namespace lw::platform
