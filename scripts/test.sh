@@ -8,4 +8,14 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh tests
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DLEDGERWRIGHT_TESTS=ON >/dev/null
 cmake --build build-tests -j"$(nproc)"
-ctest --test-dir build-tests --output-on-failure -j"$(nproc)"
+if ! ctest --test-dir build-tests --output-on-failure -j"$(nproc)"; then
+  # The failed tests once more, one at a time, and their failure lines last,
+  # where a log cut to its end still shows them.
+  log=$(mktemp)
+  ctest --test-dir build-tests --rerun-failed --output-on-failure >"$log" 2>&1 || true
+  cat "$log"
+  echo "== what the failed tests said when run again:"
+  grep -E -A4 'Failure$|uncaught|Sanitizer|terminate called' "$log" | head -n 60 || true
+  rm -f "$log"
+  exit 1
+fi
