@@ -163,10 +163,7 @@ class HostileTerminalTest : public testing::Test {
       ASSERT_TRUE(EnterAndWaitForTheNextField(terminal));
     }
     ASSERT_TRUE(ShowsCommandPrompt(terminal.Screen())) << terminal.Screen().Describe();
-    terminal.Send("q");
-    ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
-    terminal.Send(keys::kEnter);
-    ASSERT_TRUE(terminal.WaitForEnd());
+    ASSERT_TRUE(QuitAtTheCommandPrompt(terminal));
     ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
     EXPECT_EQ(terminal.End()->exitCode, 0);
     ExpectTheTerminalAsFound(terminal);

@@ -131,6 +131,15 @@ testing::AssertionResult EnterUntilCommandPrompt(PtyTerminal& terminal) {
          << terminal.Screen().Describe();
 }
 
+testing::AssertionResult QuitAtTheCommandPrompt(PtyTerminal& terminal) {
+  terminal.Send("q");
+  if (auto marked = terminal.WaitForText(25, 76, "Q"); !marked) {
+    return marked;
+  }
+  terminal.Send(keys::kEnter);
+  return terminal.WaitForEnd();
+}
+
 testing::AssertionResult FillHeaderField(PtyTerminal& terminal, int index, std::string_view keys) {
   const FieldPlace field = kHeaderFields.at(static_cast<std::size_t>(index));
   if (auto inField = terminal.WaitForCursor(field.row, field.column); !inField) {

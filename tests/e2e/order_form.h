@@ -97,6 +97,9 @@ testing::AssertionResult EnterAndWaitForTheNextField(PtyTerminal& terminal,
 // much of the entry sequence lies between (header, line items, charges).
 testing::AssertionResult EnterUntilCommandPrompt(PtyTerminal& terminal);
 
+// At the command prompt: Q, the prompt's mark of it, Enter, and the end of the program.
+testing::AssertionResult QuitAtTheCommandPrompt(PtyTerminal& terminal);
+
 // Types `keys` into the header field `index` (where the cursor stands),
 // presses Enter and waits for the next header field.
 testing::AssertionResult FillHeaderField(PtyTerminal& terminal, int index, std::string_view keys);

@@ -31,10 +31,7 @@ class QuitTest : public testing::TestWithParam<TerminalType> {
     EXPECT_EQ(s.Attrs(25, 74, 5),
               (std::vector<int>{kPromptMarks, kPromptMarks, kEditing, kPromptMarks, kPromptMarks}))
         << s.DescribeAttrs(25);
-    terminal.Send("q");
-    ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
-    terminal.Send(keys::kEnter);
-    ASSERT_TRUE(terminal.WaitForEnd());
+    ASSERT_TRUE(QuitAtTheCommandPrompt(terminal));
   }
 };
 
@@ -71,10 +68,7 @@ TEST(QuitWithoutAlternateScreenTest, RowTwentyFiveStaysInViewAfterTheEnd) {
   PtyTerminal terminal(WithTerm("linux"));
   ASSERT_TRUE(WaitForBlankForm(terminal));
   ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
-  terminal.Send("q");
-  ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
-  terminal.Send(keys::kEnter);
-  ASSERT_TRUE(terminal.WaitForEnd());
+  ASSERT_TRUE(QuitAtTheCommandPrompt(terminal));
   const ScreenSnapshot s = terminal.Screen();
   EXPECT_TRUE(s.HasTextAt(25, 1, kCommandHintsRow25)) << s.Describe();
   EXPECT_TRUE(s.HasTextAt(25, 74, "═►Q◄═")) << s.Describe();

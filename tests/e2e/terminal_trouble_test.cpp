@@ -149,10 +149,7 @@ TEST_P(TooFewDescriptorsTest, TheFormRunsAndTheEndLeavesTheTerminalAsFound) {
   PtyTerminal terminal(options);
   ASSERT_TRUE(WaitForBlankForm(terminal));
   ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
-  terminal.Send("q");
-  ASSERT_TRUE(terminal.WaitForText(25, 76, "Q"));
-  terminal.Send(keys::kEnter);
-  ASSERT_TRUE(terminal.WaitForEnd());
+  ASSERT_TRUE(QuitAtTheCommandPrompt(terminal));
   ASSERT_TRUE(terminal.End()->exited) << terminal.End()->Describe();
   EXPECT_EQ(terminal.End()->exitCode, 0);
   EXPECT_TRUE(SameLineSettings(terminal.LineSettings(), PtyTerminal::FreshLineSettings()));
