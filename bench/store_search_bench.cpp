@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/purchase_order.h"
+#include "app/order/purchase_order.h"
 #include "app/purchase_record.h"
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/program_end.h"

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/exact_sum.h"
-#include "app/order_form_layout.h"
+#include "app/order/exact_sum.h"
+#include "app/order/order_form_layout.h"
+#include "app/order/purchase_order.h"
 #include "app/program.h"
-#include "app/purchase_order.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/pc_key_table.h"
 #include "platform/dos_file_system.h"

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <variant>
 
-#include "app/entry_fields.h"
-#include "app/order_totals.h"
+#include "app/order/entry_fields.h"
+#include "app/order/order_totals.h"
+#include "app/order/saved_order.h"
 #include "app/program.h"
-#include "app/saved_order.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/headless/headless_pc.h"
 #include "store/memory_files.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/order_listing.h"
+#include "app/order/saved_order_file.h"
 #include "app/program.h"
-#include "app/saved_order_file.h"
+#include "batch/saved_order_listing.h"
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
@@ -67,18 +67,18 @@ int Finish(const std::string& out, const std::string& err, int exitCode) {
 
 // The saved orders of the current directory, listed or as CSV.
 int ListOrders(const lw::app::CommandLine& commandLine) {
-  lw::app::ListingRequest request;
+  lw::batch::ListingRequest request;
   if (commandLine.action == Action::ListOrders) {
-    request.kind = lw::app::ListingKind::kList;
+    request.kind = lw::batch::ListingKind::kList;
   } else {
     request.kind = commandLine.csvRows == lw::app::CsvRows::kOrders
-                       ? lw::app::ListingKind::kCsvOrders
-                       : lw::app::ListingKind::kCsvLineItems;
+                       ? lw::batch::ListingKind::kCsvOrders
+                       : lw::batch::ListingKind::kCsvLineItems;
   }
   request.pattern = commandLine.pattern;
   request.aligned = lw::platform::StandardOutputIsTerminal();
   lw::platform::LinuxReadOnlyFiles files;
-  const lw::app::ListingOutput listing = lw::app::ListSavedOrders(files, request);
+  const lw::batch::ListingOutput listing = lw::batch::ListSavedOrders(files, request);
   return Finish(listing.out, listing.err, listing.exitCode);
 }
 

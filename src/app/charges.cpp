@@ -1,9 +1,9 @@
 // The comments, the shipping and other charges and the tax percentage, and
 // the three totals that follow them.
 
-#include "app/entry_fields.h"
-#include "app/number_fields.h"
-#include "app/order_totals.h"
+#include "app/order/entry_fields.h"
+#include "app/order/number_fields.h"
+#include "app/order/order_totals.h"
 #include "app/program.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"

@@ -1,7 +1,7 @@
 // The one-character command field at the bottom right of the form.
 
-#include "app/entry_fields.h"
-#include "app/order_form_layout.h"
+#include "app/order/entry_fields.h"
+#include "app/order/order_form_layout.h"
 #include "app/program.h"
 
 namespace lw::app {

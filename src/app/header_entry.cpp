@@ -1,7 +1,7 @@
 // The 15 header fields: Enter moves on, Esc moves back, any other key edits
 // the same field again.
 
-#include "app/entry_fields.h"
+#include "app/order/entry_fields.h"
 #include "app/program.h"
 
 namespace lw::app {

@@ -1,7 +1,7 @@
 // The 14 line items: catalogue number, quantity, description and unit price
 // of each in turn; the extension is worked out when the unit price is accepted.
 
-#include "app/entry_fields.h"
+#include "app/order/entry_fields.h"
 #include "app/program.h"
 #include "screen/number_text.h"
 

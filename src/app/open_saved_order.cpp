@@ -1,9 +1,9 @@
 // A saved order opened on the form: rows 1 to 23 as they were saved, the
 // order behind them, and the command prompt waiting.
 
-#include "app/entry_fields.h"
+#include "app/order/entry_fields.h"
+#include "app/order/saved_order.h"
 #include "app/program.h"
-#include "app/saved_order.h"
 
 namespace lw::app {
 

@@ -1,7 +1,7 @@
 // The two commands of the prompt that act on the whole order: F4 saves the
 // form as a text file, P prints it.
 
-#include "app/order_form_layout.h"
+#include "app/order/order_form_layout.h"
 #include "app/program.h"
 #include "platform/program_end.h"
 #include "store/order_text_file.h"

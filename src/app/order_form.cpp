@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/order_form_layout.h"
+#include "app/order/order_form_layout.h"
 #include "app/program.h"
 
 namespace lw::app {

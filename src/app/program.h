@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "app/entry_fields.h"
 #include "app/next_key_watch.h"
-#include "app/purchase_order.h"
+#include "app/order/entry_fields.h"
+#include "app/order/purchase_order.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "screen/field_editor.h"

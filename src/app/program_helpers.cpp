@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/entry_fields.h"
-#include "app/number_fields.h"
+#include "app/order/entry_fields.h"
+#include "app/order/number_fields.h"
 #include "app/program.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"

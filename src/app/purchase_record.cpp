@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/entry_fields.h"
+#include "app/order/entry_fields.h"
 
 namespace lw::app {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/purchase_order.h"
+#include "app/order/purchase_order.h"
 #include "platform/dos_file_system.h"
 #include "store/purchase_record_file.h"
 

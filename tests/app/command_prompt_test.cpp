@@ -1,6 +1,6 @@
 // The command prompt: its layout, R, Q, F1, F2, Esc and the keys it ignores.
 
-#include "app/order_form_layout.h"
+#include "app/order/order_form_layout.h"
 #include "form_fixture.h"
 
 namespace lw::app::testing {

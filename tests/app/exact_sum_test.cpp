@@ -1,6 +1,6 @@
 // The grand total's addition: exact over the whole range of singles, rounded once.
 
-#include "app/exact_sum.h"
+#include "app/order/exact_sum.h"
 
 #include <gtest/gtest.h>
 

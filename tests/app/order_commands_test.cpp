@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/order_form_layout.h"
+#include "app/order/order_form_layout.h"
 #include "form_fixture.h"
 #include "store/memory_files.h"
 

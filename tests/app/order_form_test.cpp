@@ -1,6 +1,6 @@
 // The blank form, cell by cell, and the header entry.
 
-#include "app/order_form_layout.h"
+#include "app/order/order_form_layout.h"
 #include "form_fixture.h"
 
 namespace lw::app::testing {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/entry_fields.h"
-#include "app/order_totals.h"
+#include "app/order/entry_fields.h"
+#include "app/order/order_totals.h"
 #include "app/program.h"
 #include "platform/headless/headless_pc.h"
 #include "screen/number_text.h"

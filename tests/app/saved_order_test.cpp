@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/order_form_layout.h"
-#include "app/saved_order.h"
+#include "app/order/order_form_layout.h"
+#include "app/order/saved_order.h"
 #include "order_script.h"
 
 namespace lw::app::testing {

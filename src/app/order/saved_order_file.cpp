@@ -1,4 +1,4 @@
-#include "app/saved_order_file.h"
+#include "app/order/saved_order_file.h"
 
 namespace lw::app {
 

@@ -1,4 +1,4 @@
-#include "app/exact_sum.h"
+#include "app/order/exact_sum.h"
 
 #include <array>
 #include <bit>

@@ -1,12 +1,12 @@
-#include "app/saved_order.h"
+#include "app/order/saved_order.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "app/entry_fields.h"
-#include "app/number_fields.h"
-#include "app/order_form_layout.h"
-#include "app/order_totals.h"
+#include "app/order/entry_fields.h"
+#include "app/order/number_fields.h"
+#include "app/order/order_form_layout.h"
+#include "app/order/order_totals.h"
 
 namespace lw::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/purchase_order.h"
+#include "app/order/purchase_order.h"
 #include "screen/text_screen.h"
 #include "store/order_text_file.h"
 

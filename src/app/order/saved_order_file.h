@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/saved_order.h"
+#include "app/order/saved_order.h"
 #include "platform/read_only_files.h"
 
 namespace lw::app {

@@ -2,7 +2,7 @@
 // with Python's csv module; files that are no order, read from a real
 // directory.
 
-#include "app/order_listing.h"
+#include "batch/saved_order_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,13 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "app/saved_order_file.h"
-#include "order_script.h"
+#include "app/order/saved_order_file.h"
+#include "app/order_script.h"
 #include "platform/dos_files_temp_directory.h"
 #include "platform/linux/linux_read_only_files.h"
 
-namespace lw::app::testing {
+namespace lw::batch::testing {
 namespace {
+
+using app::LoadSavedOrder;
+using app::UnreadableOrder;
+using app::testing::AcmeOrder;
+using app::testing::HeadlessRun;
+using app::testing::OrderScript;
+namespace keys = app::testing::keys;
 
 std::string Saved(const OrderScript& script) {
   HeadlessRun run;
@@ -298,4 +305,4 @@ TEST(SavedOrderFileTest, AFileThatCannotBeReadIsRefusedWithTheSystemsReason) {
 }
 
 }  // namespace
-}  // namespace lw::app::testing
+}  // namespace lw::batch::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/purchase_order.h"
+#include "app/order/purchase_order.h"
 
 namespace lw::app::fields {
 

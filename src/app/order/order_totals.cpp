@@ -1,6 +1,6 @@
-#include "app/order_totals.h"
+#include "app/order/order_totals.h"
 
-#include "app/exact_sum.h"
+#include "app/order/exact_sum.h"
 
 namespace lw::app {
 

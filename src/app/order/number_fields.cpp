@@ -1,4 +1,4 @@
-#include "app/number_fields.h"
+#include "app/order/number_fields.h"
 
 #include <cmath>
 

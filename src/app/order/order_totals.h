@@ -2,7 +2,7 @@
 // The subtotal, tax and grand total of an order, worked out from its
 // extensions, tax rate and charges as the form keeps them.
 
-#include "app/purchase_order.h"
+#include "app/order/purchase_order.h"
 
 namespace lw::app {
 

@@ -1,0 +1,59 @@
+#include "batch/amount_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "screen/half_up_rounding.h"
+#include "screen/number_text.h"
+
+namespace lw::batch {
+
+std::string AmountText(float amount) {
+  if (!std::isfinite(amount)) {
+    return screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
+  }
+  constexpr int kDecimals = 2;
+  const double magnitude = std::fabs(static_cast<double>(amount));
+  // The digits from the units (or the first digit) down to the hundredths.
+  std::string digits;
+  int roundingDigit = 0;
+  if (magnitude != 0) {
+    const screen::SignificantDigits sixteen = screen::SixteenSignificantDigits(magnitude);
+    auto digitAt = [&](int power) {
+      const int index = sixteen.firstPower - power;
+      return index >= 0 && index < screen::SignificantDigits::kCount
+                 ? sixteen.digits[static_cast<std::size_t>(index)] - '0'
+                 : 0;
+    };
+    for (int power = std::max(sixteen.firstPower, 0); power >= -kDecimals; --power) {
+      digits += static_cast<char>('0' + digitAt(power));
+    }
+    roundingDigit = digitAt(-kDecimals - 1);
+  } else {
+    digits = std::string(1 + kDecimals, '0');
+  }
+  screen::HalfUpRounding rounding(roundingDigit);
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+    *digit = rounding.Next(*digit - '0');
+  }
+  if (rounding.Carries()) {
+    digits.insert(digits.begin(), '1');
+  }
+  const std::size_t integerDigits = digits.size() - kDecimals;
+  std::string text = digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+  // Zero has no sign, however small the amount that rounds to it.
+  if (amount < 0 && digits.find_first_not_of('0') != std::string::npos) {
+    text.insert(text.begin(), '-');
+  }
+  return text;
+}
+
+std::string PercentText(float percent) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, percent == 0 ? 0.0f : percent,
+                                    std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace lw::batch

@@ -1,0 +1,15 @@
+#pragma once
+// Amounts and percentages as the listing and the CSV write them.
+
+#include <string>
+
+namespace lw::batch {
+
+// A plain decimal with two places, rounded half up as the form rounds the
+// totals it shows ("-12.50").
+std::string AmountText(float amount);
+
+// A percentage in the fewest digits that read back as the same single ("8", "7.25").
+std::string PercentText(float percent);
+
+}  // namespace lw::batch
