@@ -19,6 +19,7 @@
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
+#include "platform/safe_text.h"
 #include "platform/terminal/terminal_pc.h"
 #include "platform/terminal/tmux_escape_time.h"
 
@@ -51,6 +52,13 @@ lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine)
     std::fprintf(stderr, "ledgerwright: an unexpected failure\n");
   }
   std::abort();
+}
+
+// A message on standard error, in a line of its own. Whatever it quotes (a
+// file's name, TERM, a path from the environment) is shown safely: no
+// control character reaches the terminal.
+void Tell(std::string_view message) {
+  std::fprintf(stderr, "%s\n", lw::platform::SafeText(message).c_str());
 }
 
 // Writes what a mode without the terminal made; a standard output that does
@@ -91,7 +99,7 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
   try {
     terminal = lw::platform::TerminalPc::Open(files, printer);
   } catch (const lw::platform::TerminalUnavailable& error) {
-    std::fprintf(stderr, "ledgerwright: %s\n", error.reason.c_str());
+    Tell("ledgerwright: " + error.reason);
     return 2;
   }
   const lw::app::ProgramResult result =
@@ -99,10 +107,10 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
                        : lw::app::RunProgramOnSavedOrder(terminal->pc(), *saved);
   terminal->Restore();
   if (!result.failureMessage.empty()) {
-    std::fprintf(stderr, "%s\n", result.failureMessage.c_str());
+    Tell(result.failureMessage);
   }
   if (!result.rescueNote.empty()) {
-    std::fprintf(stderr, "%s\n", result.rescueNote.c_str());
+    Tell(result.rescueNote);
   }
   if (result.inputExhausted) {
     // The terminal stopped giving keys (it was closed) before the user quit.
@@ -110,7 +118,7 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
     return 1;
   }
   if (const auto advice = lw::platform::TmuxEscapeTimeAdvice()) {
-    std::fprintf(stderr, "%s\n", advice->c_str());
+    Tell(*advice);
   }
   return result.exitCode;
 }
@@ -135,8 +143,7 @@ int Run(int argc, char** argv) {
       lw::platform::LinuxReadOnlyFiles files;
       const auto loaded = lw::app::LoadSavedOrder(files, commandLine.file);
       if (const auto* unreadable = std::get_if<lw::app::UnreadableOrder>(&loaded)) {
-        std::fprintf(stderr, "ledgerwright: %s: %s\n", commandLine.file.c_str(),
-                     unreadable->reason.c_str());
+        Tell("ledgerwright: " + commandLine.file + ": " + unreadable->reason);
         return 2;
       }
       return RunForm(commandLine, &std::get<lw::app::SavedOrder>(loaded));

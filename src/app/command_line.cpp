@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/safe_text.h"
+
 namespace lw::app {
 namespace {
 
@@ -165,8 +167,9 @@ std::string VersionText() {
 }
 
 std::string UsageErrorText(const CommandLine& commandLine) {
-  return "ledgerwright: " + commandLine.error + "\n" + std::string(kUsageLines) +
-         "Try 'ledgerwright --help' for more information.\n";
+  // The error quotes the arguments, which may hold anything.
+  return "ledgerwright: " + platform::SafeText(commandLine.error) + "\n" +
+         std::string(kUsageLines) + "Try 'ledgerwright --help' for more information.\n";
 }
 
 }  // namespace lw::app

@@ -5,6 +5,7 @@
 
 #include "batch/amount_text.h"
 #include "batch/order_text.h"
+#include "platform/safe_text.h"
 
 namespace lw::batch {
 namespace {
@@ -50,8 +51,9 @@ std::string CsvLines(const std::vector<ListedOrder>& orders, CsvRows rows) {
         if (item.quantity == 0) {
           continue;  // a cleared item
         }
-        out += CsvRecord({listed.file, DateText(listed.order), Utf8(listed.order.orderedFrom),
-                          Utf8(item.catNo), std::to_string(item.quantity), Utf8(item.description),
+        out += CsvRecord({platform::SafeText(listed.file), DateText(listed.order),
+                          Utf8(listed.order.orderedFrom), Utf8(item.catNo),
+                          std::to_string(item.quantity), Utf8(item.description),
                           AmountText(item.unitPrice), AmountText(item.extension)});
       }
     }
@@ -61,10 +63,11 @@ std::string CsvLines(const std::vector<ListedOrder>& orders, CsvRows rows) {
                     "other charges", "tax percent", "tax", "grand total"});
   for (const ListedOrder& listed : orders) {
     const app::PurchaseOrder& order = listed.order;
-    out += CsvRecord(
-        {listed.file, DateText(order), Utf8(order.orderedFrom), std::to_string(ItemCount(order)),
-         AmountText(order.subtotal), AmountText(order.shipping), AmountText(order.otherCharges),
-         PercentText(order.taxPercent), AmountText(order.tax), AmountText(order.grandTotal)});
+    out += CsvRecord({platform::SafeText(listed.file), DateText(order), Utf8(order.orderedFrom),
+                      std::to_string(ItemCount(order)), AmountText(order.subtotal),
+                      AmountText(order.shipping), AmountText(order.otherCharges),
+                      PercentText(order.taxPercent), AmountText(order.tax),
+                      AmountText(order.grandTotal)});
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "batch/amount_text.h"
 #include "batch/order_text.h"
+#include "platform/safe_text.h"
 
 namespace lw::batch {
 namespace {
@@ -25,8 +26,9 @@ std::string ListLines(const std::vector<ListedOrder>& orders, bool aligned) {
     rows.push_back({"File", "Date", "Supplier", "Items", "Grand total"});
   }
   for (const ListedOrder& listed : orders) {
-    rows.push_back({NameInLine(listed.file), DateText(listed.order), Utf8(listed.order.orderedFrom),
-                    std::to_string(ItemCount(listed.order)), AmountText(listed.order.grandTotal)});
+    rows.push_back({platform::SafeText(listed.file), DateText(listed.order),
+                    Utf8(listed.order.orderedFrom), std::to_string(ItemCount(listed.order)),
+                    AmountText(listed.order.grandTotal)});
   }
   std::string out;
   if (!aligned) {

@@ -5,7 +5,7 @@
 
 #include "app/order/saved_order_file.h"
 #include "batch/order_pattern.h"
-#include "batch/order_text.h"
+#include "platform/safe_text.h"
 #include "screen/number_text.h"
 
 namespace lw::batch {
@@ -27,8 +27,8 @@ OrderScan ScanSavedOrders(platform::ReadOnlyFiles& files,
   OrderScan scan;
   auto listing = files.ListDirectory(directory);
   if (const auto* problem = std::get_if<platform::FileProblem>(&listing)) {
-    const std::string where =
-        directory == "." ? "the current directory" : "the directory " + directory;
+    const std::string where = directory == "." ? "the current directory"
+                                               : "the directory " + platform::SafeText(directory);
     scan.err = std::string(kProgram) + "cannot read " + where + ": " + problem->reason + "\n";
     scan.exitCode = 1;
     return scan;
@@ -46,7 +46,7 @@ OrderScan ScanSavedOrders(platform::ReadOnlyFiles& files,
                       : std::variant<app::SavedOrder, app::UnreadableOrder>(
                             app::UnreadableOrder{"not a regular file"});
     if (const auto* unreadable = std::get_if<app::UnreadableOrder>(&loaded)) {
-      scan.err += std::string(kProgram) + "passed over " + NameInLine(entry.name) + ": " +
+      scan.err += std::string(kProgram) + "passed over " + platform::SafeText(entry.name) + ": " +
                   unreadable->reason + "\n";
       continue;
     }

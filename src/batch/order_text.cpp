@@ -35,11 +35,4 @@ int ItemCount(const app::PurchaseOrder& order) {
                     [](const app::LineItem& item) { return item.quantity != 0; }));
 }
 
-std::string NameInLine(std::string name) {
-  std::replace_if(
-      name.begin(), name.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
-  return name;
-}
-
 }  // namespace lw::batch

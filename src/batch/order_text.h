@@ -22,9 +22,4 @@ std::string DateText(const app::PurchaseOrder& order);
 // The line items with a quantity (a cleared item has none).
 int ItemCount(const app::PurchaseOrder& order);
 
-// A file name as one field of a line of the listing or of a message: a
-// control character (a line break, a tab, the start of a terminal's escape
-// sequence) is shown as "?", as ls shows it.
-std::string NameInLine(std::string name);
-
 }  // namespace lw::batch

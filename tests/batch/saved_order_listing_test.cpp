@@ -234,6 +234,27 @@ TEST(SavedOrdersNames, AControlCharacterInAFileNameIsShownAsAQuestionMark) {
             "a saved order holds 1,842\n");
 }
 
+TEST(SavedOrdersNames, AnOrderUnderAHostileNameIsListedAndExportedWithoutControlCharacters) {
+  platform::testing::TempDirectory directory;
+  // An xterm title, a C1 CSI as a raw byte and as a UTF-8 character, a byte that is no UTF-8.
+  directory.Write(
+      "A\x1b]0;x\a\x9b"
+      "2J\u009b"
+      "2J\xff.LWR",
+      Saved(AcmeOrder()));
+  platform::LinuxReadOnlyFiles files;
+  ListingRequest request;
+  request.directory = directory.string();
+  const std::string shown = "A?]0;x??2J?2J?.LWR";
+  request.aligned = true;
+  const std::string aligned = ListSavedOrders(files, request).out;
+  EXPECT_EQ(aligned.substr(aligned.find('\n') + 1, shown.size() + 2), shown + "  ") << aligned;
+  request.aligned = false;
+  EXPECT_EQ(ListSavedOrders(files, request).out, shown + "\t15/03/2026\tAcme Tools\t2\t33.70\n");
+  request.kind = ListingKind::kCsvOrders;
+  EXPECT_EQ(ReadWithPython(ListSavedOrders(files, request).out).at(1).at(0), shown);
+}
+
 TEST(SavedOrdersMissingDirectory, IsAFailureWithTheSystemsReason) {
   platform::LinuxReadOnlyFiles files;
   ListingRequest request;

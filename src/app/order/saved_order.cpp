@@ -7,6 +7,7 @@
 #include "app/order/number_fields.h"
 #include "app/order/order_form_layout.h"
 #include "app/order/order_totals.h"
+#include "platform/cp437.h"
 
 namespace lw::app {
 namespace {
@@ -85,12 +86,13 @@ std::variant<Reading, UnreadableOrder> ReadNumberField(const std::string& text,
                                                        const std::string& fieldName,
                                                        Reading (*read)(std::string_view)) {
   if (text.find(kOverflowMark) != std::string::npos) {
-    return UnreadableOrder{"the overflow mark \"%\" stands in " + fieldName + " (\"" + text +
+    return UnreadableOrder{"the overflow mark \"%\" stands in " + fieldName + " (\"" +
+                           platform::Cp437ToUtf8(text) +
                            "\"): its value was too wide for the field and cannot be read back"};
   }
   const Reading reading = read(text);
   if (reading.reading != FieldReading::Value) {
-    return UnreadableOrder{"the value \"" + text + "\" in " + fieldName +
+    return UnreadableOrder{"the value \"" + platform::Cp437ToUtf8(text) + "\" in " + fieldName +
                            " is more than the field can hold"};
   }
   return reading;

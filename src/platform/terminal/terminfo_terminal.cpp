@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/program_end.h"
+#include "platform/safe_text.h"
 #include "platform/terminal/cursor_look.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/parameter_string.h"
@@ -107,11 +108,11 @@ TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const char* termTy
     if (const int cause = ShortageAfterFailure(errno); cause != 0) {
       fail(std::string("the terminal cannot be set up: ") + std::strerror(cause));
     }
-    fail(std::string("the terminal type \"") + termType + "\" is not known here");
+    fail("the terminal type \"" + SafeText(termType) + "\" is not known here");
   }
   entry_ = std::move(*entry);
   if (entry_.strings.cup.empty()) {
-    fail(std::string("the terminal type \"") + termType + "\" cannot place the cursor");
+    fail("the terminal type \"" + SafeText(termType) + "\" cannot place the cursor");
   }
   keepsLastScreen_ = entry_.strings.smcup.empty();
   const char* codeset = nl_langinfo(CODESET);
