@@ -1,5 +1,6 @@
 # Installing Ledgerwright: the program in bin/, its manual page in
-# share/man/man1/, an `uninstall` target, and a Debian package through CPack.
+# share/man/man1/, an `uninstall` target, and a Debian package through CPack
+# (which adds the copyright file and the changelog Debian asks of a package).
 # Nothing else is installed: the layer libraries are static and linked into
 # the program, and the tests and benchmarks stay in the build tree.
 
@@ -20,6 +21,21 @@ add_custom_command(
   COMMENT "Compressing the manual page"
   VERBATIM)
 add_custom_target(ledgerwright_manual ALL DEPENDS ${ledgerwright_manual})
+
+# The Debian package's changelog, compressed the same way; it and the
+# copyright file go into the package only (component ledgerwright_debian,
+# left out of a plain `cmake --install`).
+set(ledgerwright_changelog_source ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+set(ledgerwright_changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(
+  OUTPUT ${ledgerwright_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian
+  COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${LEDGERWRIGHT_GZIP}
+          ${ledgerwright_changelog_source} ${ledgerwright_changelog}
+  DEPENDS ${ledgerwright_changelog_source}
+  COMMENT "Compressing the package's changelog"
+  VERBATIM)
+add_custom_target(ledgerwright_changelog ALL DEPENDS ${ledgerwright_changelog})
 
 # Before anything is installed: note the directories that the install is
 # about to create, so that the uninstall can take them away again and leave
@@ -58,6 +74,8 @@ install(
 install(TARGETS ledgerwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ledgerwright)
 install(FILES ${ledgerwright_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT ledgerwright)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${ledgerwright_changelog}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ledgerwright_debian EXCLUDE_FROM_ALL)
 
 # CMake has no uninstall of its own: this one removes what the last install
 # wrote (install_manifest.txt) and the directories it created.
@@ -79,8 +97,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "full-screen order form for mail-order and telephone-order purchases")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Only the program and its manual page, whatever else may carry install rules.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ledgerwright;/")
+# Only the program, its manual page, the copyright file and the changelog,
+# whatever else may carry install rules.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ledgerwright;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ledgerwright_debian;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

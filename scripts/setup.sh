@@ -9,7 +9,7 @@ for group in "$@"; do
     run) packages+=(cups-client) ;;  # lp, through which the form is printed
     tests) packages+=(libgtest-dev libvterm-dev python3) ;;  # python3: the CSV read back with its csv module
     sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;  # libFuzzer and the runtimes; llvm-symbolizer
-    package) packages+=(dpkg-dev groff-base) ;;  # dpkg-shlibdeps; the manual page check
+    package) packages+=(dpkg-dev groff-base lintian) ;;  # dpkg-shlibdeps; the manual page check; Debian's package checker
     format) packages+=(clang-format-14 git) ;;  # the layout check, over the tracked files
     bench) packages+=(valgrind libbenchmark-dev libvterm-dev libslang2-dev strace) ;;
     # A private CUPS scheduler with a print-to-PDF queue and a driverless

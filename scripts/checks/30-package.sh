@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The install and the Debian package: the manual page renders without a
-# warning; the package holds the program and its manual page and nothing
-# else, with the control fields it needs (the terminfo library among its
-# dependencies, and no curses library); an install into a prefix is taken away whole by the
-# uninstall. Reuses the Release build in build-tests that scripts/test.sh
-# has just made.
+# warning; the package holds the program, its manual page, the copyright file
+# and the changelog and nothing else, with the control fields it needs (the
+# terminfo library among its dependencies, and no curses library); Debian's
+# package checker, lintian, reports no error and finds the program hardened;
+# an install into a prefix is taken away whole by the uninstall. Reuses the
+# Release build in build-tests that scripts/test.sh has just made.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
@@ -19,7 +20,8 @@ build=${LEDGERWRIGHT_CHECK_BUILD:-$repo/build-tests}  # another build directory,
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEDGERWRIGHT_TESTS=ON >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target ledgerwright ledgerwright_manual >/dev/null
+cmake --build "$build" -j"$(nproc)" --target ledgerwright ledgerwright_manual ledgerwright_changelog \
+  >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,7 +40,8 @@ packages=("$work"/out/*.deb)
 deb=${packages[0]}
 
 # Its files: the program, executable, and the manual page, compressed, the
-# same text as the source; nothing else; all of them root's.
+# same text as the source; the copyright file and the changelog; nothing
+# else; all of them root's.
 root=$work/root
 dpkg -x "$deb" "$root"
 expected=(
@@ -46,6 +49,10 @@ expected=(
   ./usr/bin
   ./usr/bin/ledgerwright
   ./usr/share
+  ./usr/share/doc
+  ./usr/share/doc/ledgerwright
+  ./usr/share/doc/ledgerwright/changelog.gz
+  ./usr/share/doc/ledgerwright/copyright
   ./usr/share/man
   ./usr/share/man/man1
   ./usr/share/man/man1/ledgerwright.1.gz
@@ -60,6 +67,8 @@ fi
 gzip -t "$root/usr/share/man/man1/ledgerwright.1.gz" || fail "the manual page is not gzip data"
 cmp -s <(gzip -dc "$root/usr/share/man/man1/ledgerwright.1.gz") man/ledgerwright.1 ||
   fail "the packaged manual page differs from man/ledgerwright.1"
+cmp -s "$root/usr/share/doc/ledgerwright/copyright" cmake/debian/copyright ||
+  fail "the packaged copyright file differs from cmake/debian/copyright"
 owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 [[ $owners == root/root ]] || fail "files not owned by root: $owners"
 
@@ -87,6 +96,19 @@ for library in libtinfo6 libc6 libstdc++6; do
 done
 [[ $depends != *libncurses* ]] || fail "Depends on a curses library: $depends"
 [[ $(field Recommends) == *cups-client* ]] || fail "Recommends lacks cups-client"
+changelog_version=$(gzip -dc "$root/usr/share/doc/ledgerwright/changelog.gz" |
+  dpkg-parsechangelog -l - -S Version)
+[[ $changelog_version == "$version" ]] ||
+  fail "the changelog's last entry is $changelog_version, the package $version"
+
+# Debian's checker: no error, and none of its hardening findings (which it
+# reports only as information: an unfortified call, no stack protector, no
+# PIE, no read-only relocations).
+lintian --fail-on none --display-info --pedantic "$deb" >"$work/lintian.txt" 2>&1 ||
+  { cat "$work/lintian.txt" >&2; fail "lintian did not run"; }
+if grep -E '^E: ' "$work/lintian.txt" >&2 || grep -E ' hardening-' "$work/lintian.txt" >&2; then
+  fail "lintian reports the errors or the missing hardening above"
+fi
 
 # cmake --install into a new prefix, then the uninstall: nothing is left.
 prefix=$work/prefix
@@ -106,4 +128,6 @@ cmake --build "$build" --target uninstall >/dev/null
 left=$(cd "$prefix" && find . | LC_ALL=C sort)
 [[ $left == $'.\n./bin\n./bin/other' ]] || fail "the uninstall left or took: $left"
 
-echo "30-package: $(basename "$deb") holds the program and its manual page; Depends: $depends"
+echo "30-package: $(basename "$deb") holds the program, its manual page, copyright and changelog;" \
+  "Depends: $depends; lintian: $(grep -cE '^[EWIPX]: ' "$work/lintian.txt") findings, no error"
+grep -E '^[EWIPX]: ' "$work/lintian.txt" | sed 's/^/30-package: lintian: /' || true
