@@ -63,6 +63,38 @@ TEST_F(Orders, QuantityZeroClearsTheItemButKeepsTheTypedZero) {
   EXPECT_EQ(Cursor(), std::make_pair(8, 1));
 }
 
+// Clearing an item that had a price takes its extension off the subtotal, the
+// tax and the grand total at once, before any later price or charge.
+TEST_F(Orders, ClearingAPricedItemTakesItOffEveryTotal) {
+  SkipHeader();
+  Accept("AB-100");
+  Accept("3");
+  Accept("Widgets");
+  Accept("2.50");  // extension 7.50
+  Accept("X");
+  Accept("2");
+  Accept("");
+  Accept("1");  // extension 2.00
+  SkipItems(12);
+  Press(keys::kEnter);  // no comments
+  Accept("4");
+  Press(keys::kEnter);  // no other charges
+  Accept("8");
+  Then([&] { EXPECT_EQ(Text(23, 74, 7), "  14.26"); });
+  Press(keys::kF2);     // back to the first item
+  Press(keys::kEnter);  // its catalogue number as it was
+  Press(keys::kAltC);
+  Accept("0");  // quantity 0 clears it
+  Run();
+  EXPECT_EQ(Cursor(), std::make_pair(8, 1));
+  EXPECT_FLOAT_EQ(program.Order().subtotal, 2.0f);
+  EXPECT_FLOAT_EQ(program.Order().tax, 0.16f);
+  EXPECT_FLOAT_EQ(program.Order().grandTotal, 6.16f);
+  EXPECT_EQ(Text(21, 74, 7), "   2.00");
+  EXPECT_EQ(Text(22, 75, 6), "  0.16");
+  EXPECT_EQ(Text(23, 74, 7), "   6.16");
+}
+
 struct QuantityCase {
   const char* typed;
   std::int16_t stored;
@@ -245,15 +277,22 @@ TEST_F(Orders, EscFromCommentsReachesItem14EvenWhenCleared) {
   EXPECT_EQ(Text(20, 61, 7), std::string(7, ' '));
 }
 
-using Charges = FormTest;
+class Charges : public FormTest {
+ protected:
+  // One item of the quantity and unit price (catalogue number X, no
+  // description), the other 13 cleared: the comments are next.
+  void OneItemThenTheComments(std::string_view quantity, std::string_view unitPrice) {
+    SkipHeader();
+    Accept("X");
+    Accept(quantity);
+    Accept("");
+    Accept(unitPrice);
+    SkipItems(13);
+  }
+};
 
 TEST_F(Charges, SubtotalTaxAndGrandTotalLineUpRightOfTheMarks) {
-  SkipHeader();
-  Accept("X");
-  Accept("1");
-  Accept("");
-  Accept("100");
-  SkipItems(13);
+  OneItemThenTheComments("1", "100");
   Press(keys::kEnter);
   Press(keys::kEnter);
   Press(keys::kEnter);
@@ -266,12 +305,7 @@ TEST_F(Charges, SubtotalTaxAndGrandTotalLineUpRightOfTheMarks) {
 }
 
 TEST_F(Charges, GrandTotalIsAddedExactlyAndRoundedOnce) {
-  SkipHeader();
-  Accept("X");
-  Accept("4096");
-  Accept("");
-  Accept("4096");  // extension 16777216
-  SkipItems(13);
+  OneItemThenTheComments("4096", "4096");  // extension 16777216
   Press(keys::kEnter);
   Accept("1");
   Accept("1E-9");
@@ -301,12 +335,7 @@ TEST_F(Charges, TaxPercentFieldIsFourCellsUntilAPercentageIsStored) {
 }
 
 TEST_F(Charges, EscInTaxKeepsAPositivePercentageButNotTheRate) {
-  SkipHeader();
-  Accept("X");
-  Accept("1");
-  Accept("");
-  Accept("50");
-  SkipItems(13);
+  OneItemThenTheComments("1", "50");
   Press(keys::kEnter, 3);
   pc.keyboard.Type("10");
   Press(keys::kEsc);    // to other charges
