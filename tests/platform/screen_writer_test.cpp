@@ -168,6 +168,83 @@ TEST(ScreenWriterTest, SendsOnlyWhatChanged) {
   }
 }
 
+// How many glyphs of a frame's bytes are written while the cursor is in view
+// (it is at the start of a frame that follows a shown one): the cursor
+// strings above switch it, escape sequences and control characters write no
+// glyph.
+int GlyphsWrittenInView(std::string_view bytes) {
+  bool inView = true;
+  int glyphs = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::string_view rest = bytes.substr(i);
+    if (rest.starts_with(kHide) || rest.starts_with(kShow) || rest.starts_with(kReshow)) {
+      inView = !rest.starts_with(kHide);
+      i += rest.starts_with(kHide) ? kHide.size()
+                                   : (rest.starts_with(kShow) ? kShow.size() : kReshow.size());
+    } else if (rest.starts_with("\x1b[")) {
+      i += 2;  // to the final byte of the control sequence
+      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) {
+        ++i;
+      }
+      ++i;
+    } else if (rest.starts_with("\x1b")) {
+      i += 3;  // a character set: ESC ( B
+    } else {
+      glyphs += inView && static_cast<unsigned char>(bytes[i]) >= 0x20 ? 1 : 0;
+      ++i;
+    }
+  }
+  return glyphs;
+}
+
+// The cursor is out of sight while cells change, so that it is not seen
+// running through them, and in view again at the end; only a typed key's
+// echo (one row, the cursor's, between where it stood and where it goes) is
+// written with the cursor in view. The cursor stands in the day field, (0, 5).
+TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButForAnEcho) {
+  struct SightCase {
+    const char* name;
+    std::vector<CellChange> changes;
+    FrameCursor cursor;
+    int glyphsInView;
+  };
+  const SightCase cases[] = {
+      {"a typed key's echo", {{0, 5, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 1},
+      {"a rubbed-out key's echo", {{0, 4, ' ', 0x70}}, {{0, 4}, CursorLook::kUnderline}, 1},
+      {"the cursor's row behind it", {{0, 2, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 0},
+      {"the cursor's row beyond it", {{0, 9, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 0},
+      {"another row", {{3, 5, 'a', 0x07}}, kDayField, 0},
+      {"the cursor's row and the next",
+       {{0, 5, 'a', 0x07}, {1, 5, 'b', 0x07}},
+       {{0, 6}, CursorLook::kUnderline},
+       0},
+      {"the row the cursor goes to", {{2, 5, 'a', 0x07}}, {{2, 6}, CursorLook::kUnderline}, 0},
+      {"the cursor's row, the cursor leaving it",
+       {{0, 5, 'a', 0x07}},
+       {{3, 5}, CursorLook::kUnderline},
+       0},
+      {"a typed key, the cursor hidden", {{0, 5, 'a', 0x07}}, {{0, 6}, CursorLook::kHidden}, 0},
+  };
+  for (const SightCase& c : cases) {
+    Screen screen;
+    screen.Frame({}, kDayField);
+    const std::string bytes = screen.Frame(c.changes, c.cursor);
+    EXPECT_EQ(GlyphsWrittenInView(bytes), c.glyphsInView) << c.name << ": " << bytes;
+    if (c.glyphsInView == 0) {
+      EXPECT_TRUE(bytes.starts_with(kHide)) << c.name << ": " << bytes;
+      EXPECT_EQ(bytes.ends_with(kReshow), c.cursor.look != CursorLook::kHidden)
+          << c.name << ": " << bytes;
+    }
+  }
+  // A whole frame drawn anew, the cursor where it was.
+  Screen screen;
+  screen.Frame({{3, 3, 'K', 0x07}}, kDayField);
+  screen.Writer().Forget();
+  const std::string again = screen.Frame({}, kDayField);
+  EXPECT_EQ(GlyphsWrittenInView(again), 0) << again;
+  EXPECT_TRUE(again.ends_with(kShow)) << again;
+}
+
 TEST(ScreenWriterTest, RowsNotTouchedAreNotLookedAt) {
   Screen screen;
   screen.Frame({}, kDayField);
