@@ -41,12 +41,33 @@ bool HasControlGlyphBytes(const std::string& output) {
   return false;
 }
 
+// A pseudo-terminal for the terminal layer to take, and the display it shows.
 class TerminalScreenTest : public ::testing::Test {
  protected:
+  // Before Open: the character set the terminal layer reads from the locale.
   void SetLocale(const char* name) { locale_.emplace(name); }
+  // The terminal layer takes the pseudo-terminal as a terminal of the type.
+  TerminfoTerminal& Open(const char* type = "xterm-256color") {
+    terminal_.emplace(pty.Slave(), pty.Slave(), type);
+    return *terminal_;
+  }
+  // The first frame, the cursor in the day field and shown: what follows is
+  // the frames after it.
+  void ShowTheFirstFrame() {
+    video.SetCursorPosition(0, {0, 5});
+    terminal_->Show(video);
+    ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
+  }
 
  private:
   std::optional<testing::ScopedLocale> locale_;
+
+ protected:
+  testing::PseudoTerminal pty;
+  EmulatedVideo video;
+
+ private:
+  std::optional<TerminfoTerminal> terminal_;  // given back before the pseudo-terminal closes
 };
 
 // Code page 437 glyphs as the locale lets the terminal show them: in UTF-8,
@@ -62,9 +83,7 @@ class GlyphTest : public TerminalScreenTest, public ::testing::WithParamInterfac
 
 TEST_P(GlyphTest, ShowsEveryCodeAsItsGlyph) {
   SetLocale(GetParam().locale);
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal& terminal = Open();
   for (int column = 1; column <= 4; ++column) {
     Put(video, 1, column, GetParam().codes[column - 1], 0x07);
   }
@@ -82,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
   SetLocale("C.UTF-8");
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal& terminal = Open();
   EXPECT_EQ(terminal.Depth(), ColourDepth::kSixteen);
   Put(video, 3, 10, 'Y', 0x1E);  // yellow on blue
   terminal.Show(video);
@@ -104,9 +121,7 @@ class ColourDepthTest : public TerminalScreenTest,
                         public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(ColourDepthTest, FollowsTheTerminal) {
-  testing::PseudoTerminal pty;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), GetParam().term);
-  EXPECT_EQ(terminal.Depth(), GetParam().depth);
+  EXPECT_EQ(Open(GetParam().term).Depth(), GetParam().depth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals,
@@ -120,7 +135,6 @@ TEST_F(TerminalScreenTest, ATerminalWithoutColoursIsAMonochromeDisplay) {
   struct : PrinterPort {
     std::uint8_t PrintCharacter(std::uint16_t, std::uint8_t) override { return 0; }
   } printer;
-  testing::PseudoTerminal pty;
   {
     auto mono = OpenTerminalPcOn(pty.Slave(), pty.Slave(), false, "xterm-mono", files, printer);
     EXPECT_EQ(mono->pc().video.ReadBiosByte(kBiosCrtcBase), 0xB4);
@@ -132,9 +146,7 @@ TEST_F(TerminalScreenTest, ATerminalWithoutColoursIsAMonochromeDisplay) {
 }
 
 TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal& terminal = Open();
   video.SetCursorPosition(0, {4, 9});
   video.SetCursorShape(6, 7);
   terminal.Show(video);
@@ -153,12 +165,8 @@ TEST_F(TerminalScreenTest, CursorFollowsTheBiosCursorAndShape) {
 // changed cell, shown again once it stands at its place. A move alone
 // leaves it in view.
 TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
-  video.SetCursorPosition(0, {0, 5});
-  terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
+  TerminfoTerminal& terminal = Open();
+  ShowTheFirstFrame();
 
   const std::size_t before = pty.Output().size();
   Put(video, 3, 3, 'Q', 0x07);
@@ -188,12 +196,8 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
 // step on along the row, leaves the cursor in view, as any terminal's echo
 // would. A change elsewhere on the row hides it again.
 TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
-  video.SetCursorPosition(0, {0, 5});
-  terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("\x1b[?25h"));
+  TerminfoTerminal& terminal = Open();
+  ShowTheFirstFrame();
 
   const std::size_t before = pty.Output().size();
   Put(video, 1, 6, 'Q', 0x70);
@@ -216,9 +220,7 @@ TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
 }
 
 TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
-  testing::PseudoTerminal pty;
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+  TerminfoTerminal& terminal = Open("linux");
   video.SetCursorShape(0, 7);
   terminal.Show(video);
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?8c"));
@@ -229,9 +231,8 @@ TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
 }
 
 TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
-  testing::PseudoTerminal pty(20, 70);
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  pty.Resize(20, 70);
+  TerminfoTerminal& terminal = Open();
   TerminalKeyboard keyboard(terminal, video);
   Put(video, 1, 1, 'F', 0x07);
   pty.Type("a");
@@ -253,9 +254,8 @@ TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
 // A change of size whose signal never arrives (it landed just before the
 // wait began) is still followed while the program waits for a key.
 TEST_F(TerminalScreenTest, ASizeChangeIsFollowedWithoutItsSignal) {
-  testing::PseudoTerminal pty(20, 70);
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  pty.Resize(20, 70);
+  TerminfoTerminal& terminal = Open();
   TerminalKeyboard keyboard(terminal, video);
   Put(video, 1, 1, 'F', 0x07);
   const pthread_t reader = pthread_self();
@@ -289,7 +289,6 @@ TEST_F(TerminalScreenTest, ATerminalThatHangsUpEndsTheWaitForAKey) {
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     const winsize size{25, 80, 0, 0};
     ::ioctl(master, TIOCSWINSZ, &size);
-    EmulatedVideo video;
     TerminfoTerminal terminal(slave, slave, "xterm-256color");
     TerminalKeyboard keyboard(terminal, video);
     ::close(master);
@@ -307,10 +306,8 @@ TEST_F(TerminalScreenTest, ATerminalThatHangsUpEndsTheWaitForAKey) {
 }
 
 TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
-  testing::PseudoTerminal pty;
   const termios before = pty.Modes();
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+  TerminfoTerminal& terminal = Open();
   EXPECT_FALSE(testing::SameModes(pty.Modes(), before));
   video.SetCursorShape(0, 7);
   terminal.Show(video);
@@ -333,10 +330,8 @@ TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
 // stays in view, the bottom row included, in the terminal's own colours from
 // then on, with the cursor where the program left it.
 TEST_F(TerminalScreenTest, WithoutAnAlternateScreenTheLastScreenStaysAsDrawn) {
-  testing::PseudoTerminal pty;
   const termios before = pty.Modes();
-  EmulatedVideo video;
-  TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "linux");
+  TerminfoTerminal& terminal = Open("linux");
   Put(video, 25, 1, 'Z', 0x4E);  // yellow on red
   video.SetCursorPosition(0, {0, 0});
   video.SetCursorShape(0x20, 0);  // hidden, as at the program's end
@@ -364,18 +359,17 @@ struct EndingCase {
   int signal;  // the signal raised, or the one the ending leads to
 };
 
-class TerminalEndingTest : public ::testing::TestWithParam<EndingCase> {};
+class TerminalEndingTest : public TerminalScreenTest,
+                           public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(TerminalEndingTest, GivesTheTerminalBackAndEndsAsTheSignalSays) {
-  testing::PseudoTerminal pty;
   const termios before = pty.Modes();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // SIGSEGV and SIGABRT leave no core file behind
-    EmulatedVideo video;
-    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+    TerminfoTerminal& terminal = Open();
     video.SetCursorShape(0, 7);
     terminal.Show(video);
     if (GetParam().ending == Ending::kTerminate) {
@@ -418,16 +412,16 @@ namespace {
 // A stop asked for (SIGTSTP, as `kill -TSTP` sends it) gives the terminal
 // back before the program stops; the continue takes it again and draws the
 // whole screen anew.
-TEST(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
-  testing::PseudoTerminal pty;
+using TerminalStopTest = TerminalScreenTest;
+
+TEST_F(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   const termios before = pty.Modes();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::alarm(10);
     ::signal(SIGTSTP, SIG_DFL);  // as in a shell's job; one ignored at the start stays ignored
-    EmulatedVideo video;
-    TerminfoTerminal terminal(pty.Slave(), pty.Slave(), "xterm-256color");
+    TerminfoTerminal& terminal = Open();
     Put(video, 2, 2, 'X', 0x07);
     terminal.Show(video);
     ::raise(SIGTSTP);
