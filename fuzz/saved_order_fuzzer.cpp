@@ -1,11 +1,12 @@
 // Any bytes as a saved order file (the seeds are files the program saved).
 // A file that is refused says why. A file that is read gives the cells it
 // holds, every text of the order at its field's width, each character that
-// is not a blank in a colour that shows it, and an order whose totals are
-// those its extensions and charges give. Opened on the headless PC, the form
+// is not a blank in a colour that shows it, and an order whose extensions
+// and totals are those its value cells show. Opened on the headless PC, the form
 // shows those cells and holds that order at the command prompt, and F4 at
 // once saves the very bytes that were read.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,11 +14,12 @@
 #include <variant>
 
 #include "app/order/entry_fields.h"
-#include "app/order/order_totals.h"
 #include "app/order/saved_order.h"
 #include "app/program.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/headless/headless_pc.h"
+#include "screen/number_text.h"
+#include "screen/picture_mask.h"
 #include "store/memory_files.h"
 
 namespace {
@@ -34,6 +36,39 @@ void CheckTextWidths(const PurchaseOrder& order) {
     FUZZ_CHECK(item.catNo.size() == 11 && item.description.size() == 40, "an item text's width");
   }
   FUZZ_CHECK(order.comments.size() == 45, "the comments' width");
+}
+
+// The amount the value cells of `row` show, as the form would show `value`
+// there (blank where the form shows none), or read from them.
+bool ShowsAmount(std::string_view bytes, int row, std::string_view mask, float value, bool shown) {
+  const std::string_view cells = bytes.substr(static_cast<std::size_t>((row - 1) * 80 + 70), 10);
+  std::string expected(10, ' ');
+  if (shown) {
+    const std::string text = lw::screen::PrintedTextInCells(mask, value, 10);
+    expected.replace(10 - text.size(), text.size(), text);
+  }
+  if (cells == expected) {
+    return true;
+  }
+  std::string_view text = cells.substr(std::min(cells.find_first_not_of(' '), cells.size()));
+  if (text.starts_with('%')) {
+    text.remove_prefix(1);
+  }
+  return static_cast<float>(lw::screen::TextToNumber(text)) == value;
+}
+
+// Every extension and total is the one the file's value cells show.
+void CheckAmountsShown(const PurchaseOrder& order, std::string_view bytes) {
+  for (std::size_t index = 0; index < order.items.size(); ++index) {
+    const lw::app::LineItem& item = order.items[index];
+    FUZZ_CHECK(ShowsAmount(bytes, static_cast<int>(index) + 7, "####.##", item.extension,
+                           item.quantity > 0),
+               "item %zu's extension is not the one its cells show", index + 1);
+  }
+  for (const lw::app::fields::TotalLine& line : lw::app::fields::kTotalLines) {
+    FUZZ_CHECK(ShowsAmount(bytes, line.row, line.mask, order.*line.value, order.*line.value > 0),
+               "the total of row %d is not the one its cells show", line.row);
+  }
 }
 
 }  // namespace
@@ -56,9 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "the character of cell %zu is hidden in colour %d", index, cell.attr);
   }
   CheckTextWidths(saved.order);
-  PurchaseOrder worked = saved.order;
-  lw::app::WorkOutTotals(worked);
-  FUZZ_CHECK(worked == saved.order, "totals that the order does not give");
+  CheckAmountsShown(saved.order, bytes);
 
   lw::store::testing::MemoryFiles files;
   lw::platform::HeadlessPc pc(files);

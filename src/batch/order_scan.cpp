@@ -19,6 +19,20 @@ std::array<double, 3> DateKey(const app::PurchaseOrder& order) {
           screen::TextToNumber(order.orderDay)};
 }
 
+std::variant<app::PurchaseOrder, app::UnreadableOrder> LoadOrder(
+    platform::ReadOnlyFiles& files,
+    const std::string& directory,
+    const platform::DirectoryEntry& entry) {
+  if (entry.kind != platform::EntryKind::kFile) {
+    return app::UnreadableOrder{"not a regular file"};
+  }
+  auto bytes = app::ReadSavedOrderFile(files, directory + "/" + entry.name);
+  if (auto* refused = std::get_if<app::UnreadableOrder>(&bytes)) {
+    return *refused;
+  }
+  return app::ReadOrderValues(std::get<std::string>(bytes));
+}
+
 }  // namespace
 
 OrderScan ScanSavedOrders(platform::ReadOnlyFiles& files,
@@ -41,16 +55,13 @@ OrderScan ScanSavedOrders(platform::ReadOnlyFiles& files,
     if (entry.kind == platform::EntryKind::kDirectory) {
       continue;
     }
-    auto loaded = entry.kind == platform::EntryKind::kFile
-                      ? app::LoadSavedOrder(files, directory + "/" + entry.name)
-                      : std::variant<app::SavedOrder, app::UnreadableOrder>(
-                            app::UnreadableOrder{"not a regular file"});
+    auto loaded = LoadOrder(files, directory, entry);
     if (const auto* unreadable = std::get_if<app::UnreadableOrder>(&loaded)) {
       scan.err += std::string(kProgram) + "passed over " + platform::SafeText(entry.name) + ": " +
                   unreadable->reason + "\n";
       continue;
     }
-    app::PurchaseOrder& order = std::get<app::SavedOrder>(loaded).order;
+    app::PurchaseOrder& order = std::get<app::PurchaseOrder>(loaded);
     if (Matches(order, pattern)) {
       scan.orders.push_back({entry.name, std::move(order)});
     }

@@ -23,15 +23,15 @@ std::uint8_t ToUpper(std::uint8_t character) {
                                               : character;
 }
 
-bool IsNumericCharacter(std::uint8_t character) {
-  return (character >= '0' && character <= '9') || character == '+' || character == '-' ||
-         character == '.' || character == 'E' || character == 'e';
-}
-
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kHiddenCursor = 0x20;
 
 }  // namespace
+
+bool NumberFieldTakes(std::uint8_t character) {
+  return (character >= '0' && character <= '9') || character == '+' || character == '-' ||
+         character == '.' || character == 'E' || character == 'e';
+}
 
 CursorShape CursorShapeFor(bool monochrome, bool insertMode) {
   const std::uint8_t bottom = monochrome ? 13 : 7;
@@ -121,7 +121,7 @@ void FieldEditor::DeleteAtCursor() {
 }
 
 void FieldEditor::TypeCharacter(std::uint8_t character, std::int16_t numericOnly) {
-  if (FlagOn(numericOnly) && !IsNumericCharacter(character)) {
+  if (FlagOn(numericOnly) && !NumberFieldTakes(character)) {
     return;
   }
   if (state_.insertMode) {

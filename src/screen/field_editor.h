@@ -19,6 +19,10 @@ struct CursorShape {
 };
 CursorShape CursorShapeFor(bool monochrome, bool insertMode);
 
+// The characters a number field takes when typed: the digits, "+", "-", "."
+// and the exponent's "E" or "e"; its other cells are blank.
+bool NumberFieldTakes(std::uint8_t character);
+
 // How a call begins, from the low byte of exitKey on entry.
 inline constexpr std::uint8_t kContinueField = 1;
 inline constexpr std::uint8_t kContinueAtColumn = 2;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "screen/text_screen.h"
@@ -65,5 +66,8 @@ void PrintWithMask(TextScreen& screen, std::string_view mask, float value);
 // -1234567 "%-1.23E+06". The cells left of the value are not written. The line
 // is ended as PrintWithMask ends it. Returns the number of cells written.
 int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells);
+
+// The characters PrintWithMaskInCells writes, the last of them at column 80.
+std::string PrintedTextInCells(std::string_view mask, float value, int cells);
 
 }  // namespace lw::screen

@@ -150,9 +150,9 @@ void WritePrinted(TextScreen& screen, std::string_view text, int row, int column
   screen.PlaceCursor(static_cast<std::int16_t>(std::min(lastRow + 1, kScreenRows)), 1);
 }
 
-// What PrintWithMask writes, or where that is wider than `cells`, its exponent
-// form for a mask of one integer digit and as many decimals as fit.
-std::string PrintedTextIn(std::string_view mask, float value, int cells) {
+}  // namespace
+
+std::string PrintedTextInCells(std::string_view mask, float value, int cells) {
   std::string text = PrintedText(mask, value);
   if (static_cast<int>(text.size()) <= cells) {
     return text;
@@ -163,14 +163,12 @@ std::string PrintedTextIn(std::string_view mask, float value, int cells) {
   return ExponentText(ValueDigits(std::fabs(static_cast<double>(value))), value < 0, compact);
 }
 
-}  // namespace
-
 void PrintWithMask(TextScreen& screen, std::string_view mask, float value) {
   WritePrinted(screen, PrintedText(mask, value), screen.CursorRow(), screen.CursorColumn());
 }
 
 int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells) {
-  const std::string text = PrintedTextIn(mask, value, cells);
+  const std::string text = PrintedTextInCells(mask, value, cells);
   const int width = static_cast<int>(text.size());
   WritePrinted(screen, text, screen.CursorRow(), kScreenColumns - width + 1);
   return width;

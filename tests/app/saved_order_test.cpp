@@ -11,6 +11,7 @@
 #include "app/order/order_form_layout.h"
 #include "app/order/saved_order.h"
 #include "order_script.h"
+#include "screen/number_text.h"
 
 namespace lw::app::testing {
 namespace {
@@ -277,6 +278,98 @@ TEST(SavedOrderTest, AFileThatIsNoOrderImageIsRefusedWithWhatIsWrong) {
     auto read = ReadSavedOrder(bytes);
     ASSERT_TRUE(std::holds_alternative<UnreadableOrder>(read));
     EXPECT_EQ(std::get<UnreadableOrder>(read).reason, reason);
+  }
+}
+
+// What the form never writes, each refused with its cell named.
+TEST(SavedOrderTest, ACellTheFormCannotWriteIsRefusedWithTheCellNamed) {
+  const std::string acme = AcmeFile();
+  const std::string takes = ": the field takes only digits, \"+\", \"-\", \".\", \"E\" and \"e\"";
+  struct Case {
+    int row;
+    int column;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {3, 20, "\x1b",
+       "not a saved order: byte 27, a control character, stands in the supplier "
+       "(row 3, column 20): the form never writes one"},
+      {2, 3, "\x01",
+       "not a saved order: byte 1, a control character, stands in row 2, column 3: "
+       "the form never writes one"},
+      {9, 25, "\x7f",
+       "not a saved order: byte 127, a control character, stands in item 3's "
+       "description (row 9, column 25): the form never writes one"},
+      {23, 80, "\x1f",
+       "not a saved order: byte 31, a control character, stands in the grand "
+       "total (row 23, column 80): the form never writes one"},
+      {1, 6, "ab", "\"a\" stands in the day (\"ab\")" + takes},
+      {5, 69, "AB1", "\"A\" stands in the zip code (\"AB1        \")" + takes},
+      {7, 61, "    1,5", "\",\" stands in item 1's unit price (\"    1,5\")" + takes},
+      {8, 13, "1d2 ", "\"d\" stands in item 2's quantity (\"1d2 \")" + takes},
+      {22, 18, "0x10 ", "\"x\" stands in the shipping charges (\"0x10 \")" + takes},
+      // A cell's byte is quoted as its glyph: 0x9B, a terminal's CSI, is the cent sign.
+      {7, 61,
+       "  \x9b"
+       "1.5",
+       "\"\u00a2\" stands in item 1's unit price (\"  \u00a21.50\")" + takes},
+      {7, 71, "  seven   ", "item 1's extension (\"  seven   \") shows no amount"},
+  };
+  for (const Case& refused : cases) {
+    SCOPED_TRACE(refused.reason);
+    std::string changed = acme;
+    changed.replace(static_cast<std::size_t>((refused.row - 1) * 80 + refused.column - 1),
+                    refused.text.size(), refused.text);
+    auto read = ReadSavedOrder(changed);
+    ASSERT_TRUE(std::holds_alternative<UnreadableOrder>(read));
+    EXPECT_EQ(std::get<UnreadableOrder>(read).reason, refused.reason);
+  }
+}
+
+// Text the form can leave in a number field (a price or a percentage typed
+// and left with Esc keeps its text and the amounts the form had; Right
+// leaves a blank): read as the form reads it, with the extensions and totals
+// the file shows, not worked out afresh.
+TEST(SavedOrderTest, TypedTextTheFormLeavesIsReadWithTheAmountsTheFileShows) {
+  const std::string acme = AcmeFile();
+  struct Case {
+    int row;
+    int column;
+    std::string text;
+    float PurchaseOrder::*charge;  // the value read, when a charge is typed
+    float value;                   // the price, quantity or charge read
+  };
+  const Case cases[] = {
+      {7, 61, "    1e3", nullptr, 1000},
+      {7, 61, "2.5 2.5", nullptr, static_cast<float>(screen::TextToNumber("2.5 2.5"))},
+      {7, 61, "-      ", nullptr, 0},
+      {7, 61, "  +.5E1", nullptr, 5},
+      {7, 13, "1e1 ", nullptr, 10},
+      {8, 13, " 2.5", nullptr, 2},
+      {22, 49, "9    ", &PurchaseOrder::taxPercent, 9},
+      {22, 18, "+5   ", &PurchaseOrder::shipping, 5},
+  };
+  for (const Case& typed : cases) {
+    SCOPED_TRACE(typed.text);
+    std::string changed = acme;
+    changed.replace(static_cast<std::size_t>((typed.row - 1) * 80 + typed.column - 1),
+                    typed.text.size(), typed.text);
+    const PurchaseOrder order = Read(changed).order;
+    const LineItem& item = order.items[static_cast<std::size_t>(typed.row - 7)];
+    if (typed.charge != nullptr) {
+      EXPECT_EQ(order.*typed.charge, typed.value);
+    } else if (typed.column == 13) {
+      EXPECT_EQ(item.quantity, typed.value);
+    } else {
+      EXPECT_EQ(item.unitPrice, typed.value);
+    }
+    // The file's value cells: 7.50 and 20.00, 27.50, 2.20 and 33.70.
+    EXPECT_EQ(order.items[0].extension, 7.5f);
+    EXPECT_EQ(order.items[1].extension, 20.0f);
+    EXPECT_EQ(order.subtotal, 27.5f);
+    EXPECT_EQ(order.tax, 2.2f);
+    EXPECT_EQ(order.grandTotal, 33.7f);
   }
 }
 

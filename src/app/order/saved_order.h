@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,17 +33,34 @@ struct SavedOrder {
 };
 
 // Why the bytes give no order, in a phrase for the user ("not a saved order:
-// it does not end in a carriage return and a line feed").
+// it does not end in a carriage return and a line feed"). Whatever of the
+// file it quotes is in the glyphs of its cells: no control character.
 struct UnreadableOrder {
   std::string reason;
 };
 
-// The texts as they stand in their cells; quantities, prices, charges and
-// the tax percentage read from the text they show, as the form reads a field
-// accepted with Enter; the tax rate from the percentage; the extensions and
-// totals worked out as the form works them out. A number field that shows
-// the overflow mark "%" gives no value, and the file is refused.
+// The order the bytes show. The texts as they stand in their cells;
+// quantities, prices, charges and the tax percentage read from the text they
+// show, as the form reads a field accepted with Enter; the tax rate from the
+// percentage. The extensions and totals are those the value cells show: the
+// ones the form works out where the cells show them so (an order as the form
+// held it), else the amounts the cells show (a price typed and left with Esc
+// leaves the extension it had). Refused, with the cell named: what the form
+// never writes (a control character, bytes 1 to 31 and 127, anywhere in the
+// rows; in a number field a character the field does not take), a number
+// field showing the overflow mark "%", and a number beyond what its field holds.
+std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view bytes);
+
+// The form's cells for the bytes of a saved order that ReadOrderValues read
+// as `order`, each in the colour the form gives it.
+FormImage PaintSavedOrder(std::string_view bytes, const PurchaseOrder& order);
+
+// Both: the order and the form showing it.
 std::variant<SavedOrder, UnreadableOrder> ReadSavedOrder(std::string_view bytes);
+
+// Why a file of `size` bytes is no saved order ("not a saved order: it holds
+// 13 bytes where a saved order holds 1,842"); nothing for 1,842.
+std::optional<UnreadableOrder> WrongLength(std::uint64_t size);
 
 // A count as the messages write it, with a comma before each group of three
 // digits: 1,842.

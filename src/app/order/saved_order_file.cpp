@@ -2,20 +2,28 @@
 
 namespace lw::app {
 
-std::variant<SavedOrder, UnreadableOrder> LoadSavedOrder(platform::ReadOnlyFiles& files,
-                                                         std::string_view path) {
+std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnlyFiles& files,
+                                                              std::string_view path) {
   constexpr auto kLength = static_cast<std::size_t>(store::kOrderTextLength);
   // One byte more than an order is enough to tell a longer file.
   auto read = files.ReadFileStart(path, kLength + 1);
-  if (const auto* problem = std::get_if<platform::FileProblem>(&read)) {
-    return UnreadableOrder{problem->reason};
+  if (auto* problem = std::get_if<platform::FileProblem>(&read)) {
+    return UnreadableOrder{std::move(problem->reason)};
   }
-  const platform::FileStart& start = std::get<platform::FileStart>(read);
-  if (start.size != kLength && start.size != 0) {
-    return UnreadableOrder{"not a saved order: it holds " + CountText(start.size) +
-                           " bytes where a saved order holds " + CountText(kLength)};
+  platform::FileStart& start = std::get<platform::FileStart>(read);
+  if (auto wrong = WrongLength(start.size)) {
+    return *wrong;
   }
-  return ReadSavedOrder(start.bytes);
+  return std::move(start.bytes);
+}
+
+std::variant<SavedOrder, UnreadableOrder> LoadSavedOrder(platform::ReadOnlyFiles& files,
+                                                         std::string_view path) {
+  auto bytes = ReadSavedOrderFile(files, path);
+  if (auto* refused = std::get_if<UnreadableOrder>(&bytes)) {
+    return *refused;
+  }
+  return ReadSavedOrder(std::get<std::string>(bytes));
 }
 
 }  // namespace lw::app

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a saved order from its file.
 
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -9,8 +10,15 @@
 
 namespace lw::app {
 
-// The saved order in the file at `path`, or why there is none: the system's
-// reason when the file cannot be read, the reader's when it is no order.
+// The bytes of the file at `path` when it has the length of a saved order,
+// or why it is none: the system's reason when the file cannot be read, the
+// length's when it is longer or shorter.
+std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnlyFiles& files,
+                                                              std::string_view path);
+
+// The saved order in the file at `path` and the form showing it, or why
+// there is none: the system's reason when the file cannot be read, the
+// reader's when it is no order.
 std::variant<SavedOrder, UnreadableOrder> LoadSavedOrder(platform::ReadOnlyFiles& files,
                                                          std::string_view path);
 

@@ -1,0 +1,84 @@
+// The checks of a saved order's image as a whole, before any field is read.
+
+#include "app/order/order_form_layout.h"
+#include "app/order/saved_order_image.h"
+#include "app/order/saved_order_steps.h"
+
+namespace lw::app::saved_image {
+namespace {
+
+// The form writes only glyphs into rows 1 to 23: a typed character below 32
+// is a key, never a cell, and DEL is never typed. Such a byte in a file came
+// from elsewhere, and a printer sent the file raw would obey it.
+bool IsControlByte(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  return (code >= 1 && code <= 31) || code == 127;
+}
+
+std::optional<UnreadableOrder> ControlByte(std::string_view image) {
+  for (std::size_t index = 0; index < image.size(); ++index) {
+    if (IsControlByte(image[index])) {
+      const int row = static_cast<int>(index) / kColumns + 1;
+      const int column = static_cast<int>(index) % kColumns + 1;
+      return UnreadableOrder{"not a saved order: byte " +
+                             std::to_string(static_cast<unsigned char>(image[index])) +
+                             ", a control character, stands in " + CellName(row, column) +
+                             ": the form never writes one"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<UnreadableOrder> MisplacedLabel(const ImageReader& image) {
+  auto check = [&](const layout::LabelRow& row) -> std::optional<UnreadableOrder> {
+    for (const layout::Label& label : row.labels) {
+      if (!label.text.empty() &&
+          image.View(row.row, label.column, label.text.size()) != label.text) {
+        return UnreadableOrder{"not a saved order: row " + std::to_string(row.row) +
+                               " does not show \"" + std::string(label.text) + "\" at column " +
+                               std::to_string(label.column)};
+      }
+    }
+    return std::nullopt;
+  };
+  for (const layout::LabelRow& row : layout::kLabelRows) {
+    if (auto wrong = check(row)) {
+      return wrong;
+    }
+  }
+  for (const layout::LabelRow& row : layout::kFooterRows) {
+    if (auto wrong = check(row)) {
+      return wrong;
+    }
+  }
+  for (int row = layout::kFirstItemRow; row <= layout::kLastItemRow; ++row) {
+    for (const layout::Span& rule : layout::kGridRules) {
+      for (int column = rule.firstColumn; column <= rule.lastColumn; ++column) {
+        if (image.View(row, column, 1)[0] != layout::kRuleCharacter) {
+          return UnreadableOrder{"not a saved order: row " + std::to_string(row) +
+                                 " does not show the item grid's line \"|\" at column " +
+                                 std::to_string(column)};
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UnreadableOrder> CheckImage(std::string_view bytes) {
+  if (auto wrong = WrongLength(bytes.size())) {
+    return wrong;
+  }
+  if (bytes.substr(kImageLength) != "\r\n") {
+    return UnreadableOrder{
+        "not a saved order: it does not end in a carriage return and a line feed"};
+  }
+  if (auto control = ControlByte(bytes.substr(0, kImageLength))) {
+    return control;
+  }
+  return MisplacedLabel(ImageReader(bytes));
+}
+
+}  // namespace lw::app::saved_image
