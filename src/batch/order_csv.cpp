@@ -4,11 +4,32 @@
 #include <string_view>
 
 #include "batch/amount_text.h"
+#include "batch/order_date.h"
 #include "batch/order_text.h"
 #include "platform/safe_text.h"
 
 namespace lw::batch {
 namespace {
+
+// A text as a CSV field: one that a spreadsheet would take for a formula
+// (beginning with "=", "+" or "@") or that a spreadsheet's import turns into
+// one (a tab or a carriage return first) is written after an apostrophe,
+// which spreadsheets take as "text follows". "-" stays as it is: negative
+// amounts and the names of orders of a blank or one-digit day begin with it.
+std::string TextField(std::string text) {
+  if (!text.empty() && std::string_view("=+@\t\r").find(text.front()) != std::string_view::npos) {
+    text.insert(text.begin(), '\'');
+  }
+  return text;
+}
+
+// The date in ISO 8601 when it is a calendar date, else as the form shows it.
+std::string DateField(const app::PurchaseOrder& order) {
+  if (const std::optional<CalendarDate> date = CalendarDateOf(order)) {
+    return IsoDateText(*date);
+  }
+  return TextField(DateText(order));
+}
 
 // One field of a CSV record (RFC 4180): quoted when it holds a comma, a
 // quote or a line break, its quotes doubled.
@@ -51,9 +72,9 @@ std::string CsvLines(const std::vector<ListedOrder>& orders, CsvRows rows) {
         if (item.quantity == 0) {
           continue;  // a cleared item
         }
-        out += CsvRecord({platform::SafeText(listed.file), DateText(listed.order),
-                          Utf8(listed.order.orderedFrom), Utf8(item.catNo),
-                          std::to_string(item.quantity), Utf8(item.description),
+        out += CsvRecord({TextField(platform::SafeText(listed.file)), DateField(listed.order),
+                          TextField(Utf8(listed.order.orderedFrom)), TextField(Utf8(item.catNo)),
+                          std::to_string(item.quantity), TextField(Utf8(item.description)),
                           AmountText(item.unitPrice), AmountText(item.extension)});
       }
     }
@@ -63,11 +84,11 @@ std::string CsvLines(const std::vector<ListedOrder>& orders, CsvRows rows) {
                     "other charges", "tax percent", "tax", "grand total"});
   for (const ListedOrder& listed : orders) {
     const app::PurchaseOrder& order = listed.order;
-    out += CsvRecord({platform::SafeText(listed.file), DateText(order), Utf8(order.orderedFrom),
-                      std::to_string(ItemCount(order)), AmountText(order.subtotal),
-                      AmountText(order.shipping), AmountText(order.otherCharges),
-                      PercentText(order.taxPercent), AmountText(order.tax),
-                      AmountText(order.grandTotal)});
+    out += CsvRecord({TextField(platform::SafeText(listed.file)), DateField(order),
+                      TextField(Utf8(order.orderedFrom)), std::to_string(ItemCount(order)),
+                      AmountText(order.subtotal), AmountText(order.shipping),
+                      AmountText(order.otherCharges), PercentText(order.taxPercent),
+                      AmountText(order.tax), AmountText(order.grandTotal)});
   }
   return out;
 }

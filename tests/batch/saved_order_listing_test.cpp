@@ -184,10 +184,10 @@ TEST_F(SavedOrdersDirectory, CsvHasARowForEachLineItemQuotedAsPythonReadsIt) {
   const std::vector<std::vector<std::string>> expected = {
       {"file", "date", "supplier", "catalogue number", "quantity", "description", "unit price",
        "extension"},
-      {"0201CAFE.LWR", "02/01/2026", "Caf\u00e9 \"Le Quai\", Paris", "MUG-1", "4",
+      {"0201CAFE.LWR", "2026-01-02", "Caf\u00e9 \"Le Quai\", Paris", "MUG-1", "4",
        "Mugs, \"large\"", "3.25", "13.00"},
-      {"1503ACME.LWR", "15/03/2026", "Acme Tools", "AB-100", "3", "Widgets", "2.50", "7.50"},
-      {"1503ACME.LWR", "15/03/2026", "Acme Tools", "CD-7", "2", "Gadgets, large", "10.00", "20.00"},
+      {"1503ACME.LWR", "2026-03-15", "Acme Tools", "AB-100", "3", "Widgets", "2.50", "7.50"},
+      {"1503ACME.LWR", "2026-03-15", "Acme Tools", "CD-7", "2", "Gadgets, large", "10.00", "20.00"},
   };
   EXPECT_EQ(ReadWithPython(csv.out), expected);
   EXPECT_EQ(csv.err, kPassedOver);
@@ -200,11 +200,11 @@ TEST_F(SavedOrdersDirectory, CsvOfOrdersHasARowForEachOrderWithItsChargesTaxAndT
       {"file", "date", "supplier", "items", "subtotal", "shipping charges", "other charges",
        "tax percent", "tax", "grand total"},
       {"----NOBO.LWR", "", "Nobody", "0", "0.00", "0.00", "0.00", "0", "0.00", "0.00"},
-      {"2812ZEBR.LWR", "28/12/2025", "Zebra Supplies", "0", "0.00", "5.00", "0.00", "0", "0.00",
+      {"2812ZEBR.LWR", "2025-12-28", "Zebra Supplies", "0", "0.00", "5.00", "0.00", "0", "0.00",
        "5.00"},
-      {"0201CAFE.LWR", "02/01/2026", "Caf\u00e9 \"Le Quai\", Paris", "1", "13.00", "0.00", "1.50",
+      {"0201CAFE.LWR", "2026-01-02", "Caf\u00e9 \"Le Quai\", Paris", "1", "13.00", "0.00", "1.50",
        "0", "0.00", "14.50"},
-      {"1503ACME.LWR", "15/03/2026", "Acme Tools", "2", "27.50", "4.00", "0.00", "8", "2.20",
+      {"1503ACME.LWR", "2026-03-15", "Acme Tools", "2", "27.50", "4.00", "0.00", "8", "2.20",
        "33.70"},
   };
   EXPECT_EQ(ReadWithPython(csv.out), expected);

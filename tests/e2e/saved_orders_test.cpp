@@ -150,7 +150,7 @@ TEST_F(SavedOrdersTest, ListedAlignedOnATerminalAndTabSeparatedThroughAPipeAndEx
   EXPECT_EQ(csv.exitCode, 0);
   EXPECT_EQ(csv.out,
             "file,date,supplier,catalogue number,quantity,description,unit price,extension\r\n"
-            "2312ACME.LWR,23/12/2026,Acme Tools,AB-100,3,\"Widgets, blue\",2.50,7.50\r\n");
+            "2312ACME.LWR,2026-12-23,Acme Tools,AB-100,3,\"Widgets, blue\",2.50,7.50\r\n");
 }
 
 TEST_F(SavedOrdersTest, AFileThatIsNoOrderIsRefusedBeforeTheTerminalIsTaken) {
