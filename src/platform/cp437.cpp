@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace lw::platform {
 namespace {
 
@@ -77,24 +79,6 @@ char Cp437AsciiLookalike(std::uint8_t code) {
   return kGlyphs[code].ascii;
 }
 
-void AppendUtf8(std::string& out, char32_t character) {
-  if (character < 0x80) {
-    out.push_back(static_cast<char>(character));
-  } else if (character < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (character >> 6)));
-    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  } else if (character < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (character >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (character >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  }
-}
-
 std::string Cp437ToUtf8(std::string_view cp437Text) {
   std::string out;
   out.reserve(cp437Text.size());
@@ -106,33 +90,13 @@ std::string Cp437ToUtf8(std::string_view cp437Text) {
 
 std::string Cp437FromUtf8(std::string_view utf8Text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8Text.size()) {
-    const auto lead = static_cast<std::uint8_t>(utf8Text[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8Text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(utf8Text[i + static_cast<std::size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      character = (character << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(length);
+  for (const char32_t character : CharactersFromUtf8(utf8Text)) {
     if (character < 0x20 || character == 0x7F) {
       out.push_back(' ');
     } else if (const auto code = Cp437FromUnicode(character)) {
       out.push_back(static_cast<char>(*code));
     } else {
-      out.push_back('?');
+      out.push_back('?');  // a bad part of the text is U+FFFD, which code page 437 lacks
     }
   }
   return out;

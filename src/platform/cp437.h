@@ -23,14 +23,11 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
 // triangles as ">" and "<", accented letters without their accents.
 char Cp437AsciiLookalike(std::uint8_t code);
 
-// Appends `character` in UTF-8.
-void AppendUtf8(std::string& out, char32_t character);
-
 // The text in UTF-8, each byte a code page 437 code.
 std::string Cp437ToUtf8(std::string_view cp437Text);
 
 // A UTF-8 text (a message of another program) as code page 437 codes to be
-// shown: a character that code page 437 lacks, or a byte that is not UTF-8,
+// shown: a character that code page 437 lacks, or a part that is not UTF-8,
 // becomes "?"; control characters become blanks.
 std::string Cp437FromUtf8(std::string_view utf8Text);
 

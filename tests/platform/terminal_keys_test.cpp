@@ -102,7 +102,11 @@ const std::vector<SequenceCase> kXtermKeys = {
     {"\x1b[1;5D", keys::kCtrlLeft},  {"\x1b[1;5C", keys::kCtrlRight},
     {"\x1b[1;5H", keys::kCtrlHome},  {"\x1b[1;5F", keys::kCtrlEnd},
     {"\x1b[5;5~", keys::kCtrlPgUp},  {"\x1b[6;5~", keys::kCtrlPgDn},
-    {"\x1bOM", keys::kEnter},
+    {"\x1bOM", keys::kEnter},        {"\x1b[1;2A", keys::kUp},
+    {"\x1b[1;2D", keys::kLeft},      {"\x1b[1;2H", keys::kHome},
+    {"\x1b[1;2F", keys::kEnd},       {"\x1b[2;2~", keys::kIns},
+    {"\x1b[3;2~", keys::kDel},       {"\x1b[5;2~", keys::kPgUp},
+    {"\x1b[6;2~", keys::kPgDn},
 };
 
 // The Linux console's own forms.
@@ -112,12 +116,15 @@ const std::vector<SequenceCase> kLinuxKeys = {
     {"\x1b\t", keys::kShiftTab},
 };
 
-// rxvt's.
+// rxvt's; with Shift, the cursor and editing keys give the plain key.
 const std::vector<SequenceCase> kRxvtKeys = {
     {"\x1b[11~", keys::F(1)},      {"\x1b[7~", keys::kHome},        {"\x1b[8~", keys::kEnd},
     {"\x1b[23~", keys::ShiftF(1)}, {"\x1b[11^", keys::CtrlF(1)},    {"\x1b[21^", keys::CtrlF(10)},
     {"\x1bOd", keys::kCtrlLeft},   {"\x1bOc", keys::kCtrlRight},    {"\x1b[7^", keys::kCtrlHome},
-    {"\x1b[6^", keys::kCtrlPgDn},  {"\x1b\x1b[11~", keys::AltF(1)},
+    {"\x1b[6^", keys::kCtrlPgDn},  {"\x1b\x1b[11~", keys::AltF(1)}, {"\x1b[a", keys::kUp},
+    {"\x1b[d", keys::kLeft},       {"\x1b[7$", keys::kHome},        {"\x1b[8$", keys::kEnd},
+    {"\x1b[2$", keys::kIns},       {"\x1b[3$", keys::kDel},         {"\x1b[5$", keys::kPgUp},
+    {"\x1b[6$", keys::kPgDn},
 };
 
 struct TerminalKeys {

@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/linux/signal_block.h"
+#include "platform/utf8.h"
 
 namespace lw::platform {
 namespace {

@@ -1,6 +1,8 @@
 #include "platform/terminal/input_decoder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
@@ -9,17 +11,72 @@ namespace lw::platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
+// What the terminal sends around a paste while bracketed paste is on.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 // A control sequence that has not ended after this many bytes is no key:
-// they are dropped.
+// it is dropped to its end.
 constexpr std::size_t kLongestControlSequence = 32;
+// More than anyone waits for an Esc: a larger ESCDELAY is taken for a slip.
+constexpr std::chrono::milliseconds kLongestEscDelay{60'000};
 
+bool IsParameterByte(char byte) {
+  return byte >= 0x30 && byte <= 0x3F;
+}
+bool IsIntermediateByte(char byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
 bool IsFinalByte(char byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// How far the control sequence (Esc [) or single shift sequence (Esc O) at
+// the start of `bytes` goes.
+struct SequenceEnd {
+  enum class Kind {
+    kWhole,     // ended by its final byte
+    kCut,       // a byte that cannot belong to it comes before its end
+    kOpen,      // every byte so far belongs to it: more may come
+    kOverlong,  // longer than any key's sequence, and not yet ended
+  };
+  Kind kind;
+  std::size_t length;  // of what belongs to it so far
+};
+
+SequenceEnd FindSequenceEnd(std::string_view bytes) {
+  using Kind = SequenceEnd::Kind;
+  const std::size_t most = std::min(bytes.size(), kLongestControlSequence);
+  std::size_t end = 2;
+  while (end < most && IsParameterByte(bytes[end])) {
+    ++end;
+  }
+  const std::string_view parameters = bytes.substr(2, end - 2);
+  // rxvt's Shift keys (Esc [ 7 $ for Shift-Home) end in "$", which is an
+  // intermediate byte: without this, the key typed next would be taken for
+  // their final byte.
+  if (bytes[1] == '[' && end < bytes.size() && bytes[end] == '$' && !parameters.empty() &&
+      parameters.find_first_not_of("0123456789") == std::string_view::npos) {
+    return {Kind::kWhole, end + 1};
+  }
+  while (end < most && IsIntermediateByte(bytes[end])) {
+    ++end;
+  }
+  if (end == kLongestControlSequence) {
+    return {Kind::kOverlong, end};
+  }
+  if (end == bytes.size()) {
+    return {Kind::kOpen, end};
+  }
+  if (IsFinalByte(bytes[end])) {
+    return {Kind::kWhole, end + 1};
+  }
+  return {Kind::kCut, end};
+}
+
 // The key that types `character`: ASCII as the US keyboard types it, beyond
 // ASCII the code page 437 code (the codes below 32 stay control keys, never
-// reached by a typed glyph); nothing for a character code page 437 lacks.
+// reached by a typed glyph); nothing for a character code page 437 lacks,
+// the C1 controls among them.
 std::optional<KeyPress> KeyForCharacter(char32_t character) {
   if (character < 128) {
     return keys::KeyForAscii(static_cast<std::uint8_t>(character));
@@ -39,10 +96,27 @@ void Report(std::optional<KeyPress> key, std::vector<KeyPress>& keys) {
 
 }  // namespace
 
+std::chrono::milliseconds EscDelayFrom(const char* value) {
+  if (value == nullptr) {
+    return InputDecoder::kEscDelay;
+  }
+  const char* end = value + std::strlen(value);
+  long milliseconds = -1;
+  const auto [stop, error] = std::from_chars(value, end, milliseconds);
+  if (value == end || error != std::errc() || stop != end || milliseconds < 0 ||
+      milliseconds > kLongestEscDelay.count()) {
+    return InputDecoder::kEscDelay;
+  }
+  return std::chrono::milliseconds(milliseconds);
+}
+
 InputDecoder::InputDecoder(KeySequences sequences,
                            TextDecoder text,
                            std::chrono::milliseconds escDelay)
-    : sequences_(std::move(sequences)), text_(std::move(text)), escDelay_(escDelay) {
+    : sequences_(std::move(sequences)),
+      text_(std::move(text)),
+      escDelay_(escDelay),
+      characterDelay_(std::max(kCharacterDelay, escDelay)) {
   for (const auto& [sequence, key] : sequences_) {
     longestSequence_ = std::max(longestSequence_, sequence.size());
   }
@@ -54,27 +128,54 @@ void InputDecoder::Feed(std::string_view bytes,
   Expire(now, keys);
   pending_ += bytes;
   lastArrival_ = now;
-  Decode(false, keys);
+  Decode({escDelay_.count() == 0, false}, keys);
 }
 
 void InputDecoder::Expire(Clock::time_point now, std::vector<KeyPress>& keys) {
-  if (!pending_.empty() && now >= lastArrival_ + escDelay_) {
-    Decode(true, keys);
+  if (!Holds()) {
+    return;
   }
+  const Expired expired{now >= lastArrival_ + escDelay_, now >= lastArrival_ + characterDelay_};
+  if (expired.esc) {
+    droppingSequence_ = false;  // what comes later is no part of it
+    Decode(expired, keys);
+  }
+}
+
+std::chrono::milliseconds InputDecoder::DelayForPending() const {
+  // In a paste an Esc begins no key, only the paste's end, whose bytes may
+  // be parted as a character's are.
+  return !pasting_ && !pending_.empty() && pending_[0] == kEsc ? escDelay_ : characterDelay_;
 }
 
 std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
+  if (droppingSequence_) {
+    return lastArrival_ + escDelay_;
+  }
   if (pending_.empty()) {
     return std::nullopt;
   }
-  return lastArrival_ + escDelay_;
+  return lastArrival_ + DelayForPending();
 }
 
-void InputDecoder::Decode(bool final, std::vector<KeyPress>& keys) {
+void InputDecoder::Decode(Expired expired, std::vector<KeyPress>& keys) {
   const std::string_view bytes = pending_;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const std::size_t used = Step(bytes.substr(at), final, keys);
+    if (droppingSequence_) {
+      // The rest of an overlong control sequence, up to its final byte.
+      const std::string_view rest = bytes.substr(at);
+      const auto stop = std::find_if_not(rest.begin(), rest.end(), [](char byte) {
+        return IsParameterByte(byte) || IsIntermediateByte(byte);
+      });
+      at += static_cast<std::size_t>(stop - rest.begin());
+      if (stop != rest.end()) {
+        droppingSequence_ = false;
+        at += IsFinalByte(*stop) ? 1 : 0;
+      }
+      continue;
+    }
+    const std::size_t used = Step(bytes.substr(at), expired, keys);
     if (used == 0) {
       break;
     }
@@ -103,44 +204,65 @@ InputDecoder::Match InputDecoder::Lookup(std::string_view bytes) const {
 }
 
 std::size_t InputDecoder::Step(std::string_view bytes,
-                               bool final,
-                               std::vector<KeyPress>& keys) const {
+                               Expired expired,
+                               std::vector<KeyPress>& keys) {
   const char first = bytes[0];
+  if (pasting_) {
+    return StepPaste(bytes, expired.character, keys);
+  }
   if (first == kEsc) {
-    return StepEsc(bytes, final, keys);
+    return StepEsc(bytes, expired.esc, keys);
   }
   if (static_cast<unsigned char>(first) < 0x80) {
     keys.push_back(keys::KeyForAscii(static_cast<std::uint8_t>(first)));
     return 1;
   }
-  return StepText(bytes, final, keys);
+  return StepText(bytes, expired.character, keys);
 }
 
 std::size_t InputDecoder::StepText(std::string_view bytes,
                                    bool final,
                                    std::vector<KeyPress>& keys) const {
-  const TextDecoder::Result text = text_.Decode(bytes);
+  const DecodedCharacter text = text_.Decode(bytes);
   switch (text.kind) {
-    case TextDecoder::Result::Kind::kCharacter:
+    case DecodedCharacter::Kind::kCharacter:
       Report(KeyForCharacter(text.character), keys);
       return text.length;
-    case TextDecoder::Result::Kind::kIncomplete:
+    case DecodedCharacter::Kind::kIncomplete:
       return final ? 1 : 0;  // cut short: the first byte goes, the rest is looked at again
-    case TextDecoder::Result::Kind::kInvalid:
+    case DecodedCharacter::Kind::kInvalid:
       break;
   }
-  return 1;
+  return 1;  // what follows the bad byte is looked at on its own
 }
 
-std::size_t InputDecoder::StepEsc(std::string_view bytes,
-                                  bool final,
-                                  std::vector<KeyPress>& keys) const {
+std::size_t InputDecoder::DropSequence(std::string_view bytes, bool final) {
+  const SequenceEnd end = FindSequenceEnd(bytes);
+  switch (end.kind) {
+    case SequenceEnd::Kind::kOpen:
+      return final ? end.length : 0;
+    case SequenceEnd::Kind::kOverlong:
+      droppingSequence_ = true;
+      return end.length;
+    case SequenceEnd::Kind::kWhole:
+    case SequenceEnd::Kind::kCut:
+      break;
+  }
+  return end.length;
+}
+
+std::size_t InputDecoder::StepEsc(std::string_view bytes, bool final, std::vector<KeyPress>& keys) {
   if (bytes.size() == 1) {
     if (!final) {
       return 0;
     }
     keys.push_back(keys::kEsc);
     return 1;
+  }
+  if (bytes.starts_with(kPasteStart)) {
+    pasting_ = true;
+    pastedCarriageReturn_ = false;
+    return kPasteStart.size();
   }
   const Match match = Lookup(bytes);
   if (match.couldGrow && !final) {
@@ -151,35 +273,15 @@ std::size_t InputDecoder::StepEsc(std::string_view bytes,
     return match.length;
   }
   const char second = bytes[1];
-  if (second == '[') {
-    // A control sequence: parameters, intermediates, a final byte.
-    std::size_t end = 2;
-    const std::size_t most = std::min(bytes.size(), kLongestControlSequence);
-    while (end < most && bytes[end] >= 0x30 && bytes[end] <= 0x3F) {
-      ++end;
+  if (second == '[' || second == 'O') {
+    const SequenceEnd end = FindSequenceEnd(bytes);
+    const bool nothingBehind = end.length == 2 && (end.kind == SequenceEnd::Kind::kCut ||
+                                                   (end.kind == SequenceEnd::Kind::kOpen && final));
+    if (second == 'O' && nothingBehind) {
+      Report(keys::AltKeyFor(U'O'), keys);  // Alt-O, not the start of a sequence
+      return 2;
     }
-    while (end < most && bytes[end] >= 0x20 && bytes[end] <= 0x2F) {
-      ++end;
-    }
-    if (end == kLongestControlSequence) {
-      return end;
-    }
-    if (end == bytes.size()) {
-      return final ? 2 : 0;  // cut short: Alt-[, which the PC lacks
-    }
-    return IsFinalByte(bytes[end]) ? end + 1 : 2;
-  }
-  if (second == 'O') {
-    // A single shift sequence: one byte more.
-    if (bytes.size() == 2) {
-      if (!final) {
-        return 0;
-      }
-    } else if (IsFinalByte(bytes[2])) {
-      return 3;
-    }
-    Report(keys::AltKeyFor(U'O'), keys);
-    return 2;
+    return DropSequence(bytes, final);
   }
   if (second == kEsc) {
     // Alt with a key that sends a sequence (rxvt's Alt-F1 is Esc, then F1's
@@ -206,22 +308,67 @@ std::size_t InputDecoder::StepAlt(std::string_view bytes,
     Report(keys::AltKeyFor(static_cast<char32_t>(rest[0])), keys);
     return 2;
   }
-  const TextDecoder::Result text = text_.Decode(rest);
+  const DecodedCharacter text = text_.Decode(rest);
   switch (text.kind) {
-    case TextDecoder::Result::Kind::kCharacter:
+    case DecodedCharacter::Kind::kCharacter:
       // Alt with a character beyond ASCII: no PC key.
       return 1 + text.length;
-    case TextDecoder::Result::Kind::kIncomplete:
+    case DecodedCharacter::Kind::kIncomplete:
       if (!final) {
         return 0;
       }
       break;
-    case TextDecoder::Result::Kind::kInvalid:
+    case DecodedCharacter::Kind::kInvalid:
       break;
   }
   // The Esc alone; the byte after it is dropped by itself.
   keys.push_back(keys::kEsc);
   return 1;
+}
+
+std::size_t InputDecoder::StepPaste(std::string_view bytes,
+                                    bool final,
+                                    std::vector<KeyPress>& keys) {
+  const char first = bytes[0];
+  if (first == '\r' || first == '\n') {
+    // A line end, CR LF being one: the next line goes to the next field.
+    if (first == '\r' || !pastedCarriageReturn_) {
+      keys.push_back(keys::kEnter);
+    }
+    pastedCarriageReturn_ = first == '\r';
+    return 1;
+  }
+  const std::size_t used = StepPastedText(bytes, final, keys);
+  if (used != 0) {
+    pastedCarriageReturn_ = false;
+  }
+  return used;
+}
+
+std::size_t InputDecoder::StepPastedText(std::string_view bytes,
+                                         bool final,
+                                         std::vector<KeyPress>& keys) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first == kEsc) {
+    if (bytes.starts_with(kPasteEnd)) {
+      pasting_ = false;
+      return kPasteEnd.size();
+    }
+    if (kPasteEnd.starts_with(bytes)) {
+      return final ? bytes.size() : 0;
+    }
+    // Pasted, an Esc is no key: a control sequence goes whole, an Esc
+    // before anything else goes alone.
+    return bytes[1] == '[' || bytes[1] == 'O' ? DropSequence(bytes, final) : 1;
+  }
+  if (first < 0x20 || first == 0x7F) {
+    return 1;  // a control character
+  }
+  if (first < 0x80) {
+    keys.push_back(keys::KeyForAscii(first));
+    return 1;
+  }
+  return StepText(bytes, final, keys);
 }
 
 }  // namespace lw::platform

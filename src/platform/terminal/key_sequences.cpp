@@ -33,6 +33,14 @@ constexpr std::array kCommonNames{
     NamedKey{"kf7", keys::F(7)},        NamedKey{"kf8", keys::F(8)},
     NamedKey{"kf9", keys::F(9)},        NamedKey{"kf10", keys::F(10)},
 };
+// Shift with the grey cursor and editing keys: the plain key, as the PC's
+// keyboard gives it.
+constexpr std::array kShiftedNames{
+    NamedKey{"kri", keys::kUp},     NamedKey{"kind", keys::kDown}, NamedKey{"kLFT", keys::kLeft},
+    NamedKey{"kRIT", keys::kRight}, NamedKey{"kHOM", keys::kHome}, NamedKey{"kEND", keys::kEnd},
+    NamedKey{"kPRV", keys::kPgUp},  NamedKey{"kNXT", keys::kPgDn}, NamedKey{"kIC", keys::kIns},
+    NamedKey{"kDC", keys::kDel},
+};
 
 // Function keys beyond F10 stand for the modified F1 to F10. Entries in the
 // xterm style (xterm, tmux) count twelve keys for each modifier: kf13 is
@@ -126,6 +134,28 @@ constexpr std::array kKnownSequences{
     SequenceKey{"\x1b[8^", keys::kCtrlEnd},
     SequenceKey{"\x1b[5^", keys::kCtrlPgUp},
     SequenceKey{"\x1b[6^", keys::kCtrlPgDn},
+    // Shift with the grey cursor and editing keys, the plain key as on the
+    // PC: xterm style, then rxvt (whose "$" marks Shift).
+    SequenceKey{"\x1b[1;2A", keys::kUp},
+    SequenceKey{"\x1b[1;2B", keys::kDown},
+    SequenceKey{"\x1b[1;2C", keys::kRight},
+    SequenceKey{"\x1b[1;2D", keys::kLeft},
+    SequenceKey{"\x1b[1;2H", keys::kHome},
+    SequenceKey{"\x1b[1;2F", keys::kEnd},
+    SequenceKey{"\x1b[2;2~", keys::kIns},
+    SequenceKey{"\x1b[3;2~", keys::kDel},
+    SequenceKey{"\x1b[5;2~", keys::kPgUp},
+    SequenceKey{"\x1b[6;2~", keys::kPgDn},
+    SequenceKey{"\x1b[a", keys::kUp},
+    SequenceKey{"\x1b[b", keys::kDown},
+    SequenceKey{"\x1b[c", keys::kRight},
+    SequenceKey{"\x1b[d", keys::kLeft},
+    SequenceKey{"\x1b[7$", keys::kHome},
+    SequenceKey{"\x1b[8$", keys::kEnd},
+    SequenceKey{"\x1b[2$", keys::kIns},
+    SequenceKey{"\x1b[3$", keys::kDel},
+    SequenceKey{"\x1b[5$", keys::kPgUp},
+    SequenceKey{"\x1b[6$", keys::kPgDn},
     // The keypad in application mode (xterm): Enter and the characters.
     SequenceKey{"\x1bOM", keys::kEnter},
 };
@@ -197,8 +227,11 @@ void LearnName(TerminfoKeyStrings& terminal,
 
 KeySequences LearnKeySequences(TerminfoKeyStrings& terminal) {
   KeySequences table;
-  for (const NamedKey& named : kCommonNames) {
-    LearnName(terminal, named.capName, named.key, table);
+  for (const auto& names :
+       {std::span<const NamedKey>(kCommonNames), std::span<const NamedKey>(kShiftedNames)}) {
+    for (const NamedKey& named : names) {
+      LearnName(terminal, named.capName, named.key, table);
+    }
   }
   const bool vt220Style = terminal.String("kf13") == std::string(kVt220ShiftF3);
   for (const FunctionKeyBlock& block :

@@ -1,6 +1,13 @@
 #include "platform/terminal/terminal_keyboard.h"
 
+#include <cstdlib>
+
 namespace lw::platform {
+
+TerminalKeyboard::TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video)
+    : terminal_(terminal),
+      video_(video),
+      decoder_(terminal.Keys(), terminal.Text(), EscDelayFrom(std::getenv("ESCDELAY"))) {}
 
 KeyPress TerminalKeyboard::ReadKey() {
   while (next_ == decoded_.size()) {

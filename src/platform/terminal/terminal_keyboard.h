@@ -2,6 +2,8 @@
 // The keyboard of the PC over a terminal. Every wait for a key first shows
 // the display as it stands, so the screen is always up to date when the
 // program waits; keys typed while the terminal is too small are dropped.
+// ESCDELAY (milliseconds) sets how long an Esc waits for the rest of a
+// sequence, as in curses programs.
 
 #include <cstddef>
 #include <vector>
@@ -15,8 +17,7 @@ namespace lw::platform {
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video)
-      : terminal_(terminal), video_(video), decoder_(terminal.Keys(), terminal.Text()) {}
+  TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video);
 
   KeyPress ReadKey() override;
 

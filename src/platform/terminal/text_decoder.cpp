@@ -8,56 +8,6 @@
 #include <string>
 
 namespace lw::platform {
-namespace {
-
-using Kind = TextDecoder::Result::Kind;
-
-bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xBF) {
-  return byte >= low && byte <= high;
-}
-
-TextDecoder::Result DecodeUtf8(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) {
-    return {Kind::kCharacter, 1, lead};
-  }
-  std::size_t length = 0;
-  char32_t character = 0;
-  // The range of the second byte, narrower after some leads: no overlong
-  // forms, no surrogates, nothing beyond U+10FFFF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    character = lead & 0x0F;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    character = lead & 0x07;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return {};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) {
-      return {Kind::kIncomplete, 0, 0};
-    }
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!(i == 1 ? IsContinuation(byte, low, high) : IsContinuation(byte))) {
-      return {};
-    }
-    character = (character << 6) | (byte & 0x3F);
-  }
-  return {Kind::kCharacter, length, character};
-}
-
-}  // namespace
-
 struct TextDecoder::Converter {
   explicit Converter(iconv_t opened) : handle(opened) {}
   ~Converter() { ::iconv_close(handle); }
@@ -81,7 +31,7 @@ TextDecoder TextDecoder::ForCodeset(std::string_view codeset) {
   return decoder;
 }
 
-TextDecoder::Result TextDecoder::Decode(std::string_view bytes) const {
+DecodedCharacter TextDecoder::Decode(std::string_view bytes) const {
   if (!converter_) {
     return DecodeUtf8(bytes);
   }
@@ -102,12 +52,12 @@ TextDecoder::Result TextDecoder::Decode(std::string_view bytes) const {
     const char32_t character =
         static_cast<char32_t>(output[0]) | static_cast<char32_t>(output[1]) << 8 |
         static_cast<char32_t>(output[2]) << 16 | static_cast<char32_t>(output[3]) << 24;
-    return {Kind::kCharacter, count - inLeft, character};
+    return {DecodedCharacter::Kind::kCharacter, count - inLeft, character};
   }
   if (error == EINVAL || (error == 0 && inLeft == 0 && count < kLongestCharacter)) {
-    return {Kind::kIncomplete, 0, 0};
+    return {DecodedCharacter::Kind::kIncomplete, count, 0};
   }
-  return {};
+  return {};  // the first byte alone is given up
 }
 
 }  // namespace lw::platform

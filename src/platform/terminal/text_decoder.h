@@ -5,9 +5,10 @@
 // character at a time, so that a byte that is no character costs only
 // itself.
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
+
+#include "platform/utf8.h"
 
 namespace lw::platform {
 
@@ -19,22 +20,9 @@ class TextDecoder {
   // character set that iconv does not know is taken as UTF-8.
   static TextDecoder ForCodeset(std::string_view codeset);
 
-  struct Result {
-    enum class Kind {
-      kCharacter,   // `character`, from the first `length` bytes
-      kInvalid,     // the first byte is no character, nor the start of one
-      kIncomplete,  // the bytes so far begin a character: more are to come
-    };
-    Kind kind = Kind::kInvalid;
-    std::size_t length = 1;
-    char32_t character = 0;
-  };
   // The character at the start of `bytes` (at least one byte).
-  Result Decode(std::string_view bytes) const;
-
-  // True for UTF-8: bytes below 128 are always ASCII, never part of another
-  // character.
-  bool IsUtf8() const { return converter_ == nullptr; }
+  // An incomplete character's `length` is that of the bytes so far.
+  DecodedCharacter Decode(std::string_view bytes) const;
 
  private:
   struct Converter;
