@@ -112,6 +112,9 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
   if (!result.rescueNote.empty()) {
     Tell(result.rescueNote);
   }
+  for (const std::string& note : files.EndNotes()) {
+    std::fprintf(stderr, "%s\n", note.c_str());
+  }
   if (result.inputExhausted) {
     // The terminal stopped giving keys (it was closed) before the user quit.
     std::fprintf(stderr, "ledgerwright: the terminal was lost\n");

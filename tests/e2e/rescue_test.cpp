@@ -86,7 +86,8 @@ class RescueTest : public testing::Test {
     EXPECT_EQ(terminal.End()->exitCode, 1);
   }
   // The one rescue copy in `place`: the image of the blank order's form, and
-  // the line on standard error after the message.
+  // the line on standard error after the message. In the temporary folder
+  // (a `prefix`) the name ends in a random part.
   void OrderWasKeptIn(const PtyTerminal& terminal,
                       const fs::path& place,
                       const std::string& prefix,
@@ -96,7 +97,8 @@ class RescueTest : public testing::Test {
     ASSERT_NE(copies, fs::directory_iterator()) << "no copy in " << place;
     const fs::path copy = copies->path();
     EXPECT_TRUE(std::regex_match(copy.filename().string(),
-                                 std::regex(prefix + R"(--------\.LWR\.\d{8}-\d{6})")))
+                                 std::regex(prefix + R"(--------\.LWR\.\d{8}-\d{6})" +
+                                            (prefix.empty() ? "" : "-[0-9a-f]{16}"))))
         << copy;
     const std::string image = ReadFile(copy);
     EXPECT_EQ(image.size(), 1842u);

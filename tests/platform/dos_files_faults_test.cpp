@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,21 @@ const std::string kOldImage = "the earlier save";
 class ReplaceFaultTest : public ::testing::TestWithParam<Fault> {
  protected:
   void SetUp() override { directory.Write("-503ACME.LWR", kOldImage); }
+  // The copies kept of the old file.
+  std::map<std::string, std::string> Kept() const {
+    const std::filesystem::path folder = state.path() / "ledgerwright" / "replaced";
+    std::map<std::string, std::string> kept;
+    if (std::filesystem::is_directory(folder)) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        kept[entry.path().filename()] = testing::ReadWhole(entry.path());
+      }
+    }
+    return kept;
+  }
   testing::TempDirectory directory;
+  testing::TempDirectory state;
   testing::FaultyFileCalls calls;
-  LinuxDosFileSystem files{directory.string(), calls};
+  LinuxDosFileSystem files{directory.string(), calls, {state.string(), state.string(), ""}};
 };
 
 TEST_P(ReplaceFaultTest, FailsWithTheErrorAndLeavesTheEarlierFile) {
@@ -67,13 +80,17 @@ TEST_P(ReplaceFaultTest, FailsWithTheErrorAndLeavesTheEarlierFile) {
   }
   calls.Fail(fault.call, fault.error, fault.occurrence);
   if (fault.inPlaceOpenFails) {
-    calls.FailOpensWith(O_TRUNC, fault.error);
+    // Opened to be checked, to be read, and then to be rewritten.
+    calls.FailOpenOf("-503ACME.LWR", fault.error, 3);
   }
   const FileFailure failure = FailureOf([&] { files.ReplaceFile("-503Acme.lwr", kImage); });
   EXPECT_EQ(failure.errorText, fault.text);
   EXPECT_EQ(failure.segment, 0x0001);
   EXPECT_EQ(failure.offset, fault.offset);
   EXPECT_EQ(directory.Contents(), before);
+  // The old file is untouched: no copy of it is left, and none is told of.
+  EXPECT_TRUE(Kept().empty());
+  EXPECT_TRUE(files.EndNotes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps,
@@ -82,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Steps,
                              // The directory.
                              Fault{Call::kOpenAt, ENOENT, 1, "Path not found", 3},
                              Fault{Call::kOpenAt, EMFILE, 1, "Too many files", 3},
-                             Fault{Call::kListDirectory, EIO, 1, "Device I/O error", 3},
+                             Fault{Call::kStatusAt, EIO, 1, "Device I/O error", 3},  // the name
                              // The file it replaces.
                              Fault{Call::kStatusAt, EUCLEAN, 1, "Disk-media error", 3},
                              Fault{Call::kOpenAt, EACCES, 2, "Path/File access error", 3},
@@ -95,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Steps,
                              Fault{Call::kLockWhole, EWOULDBLOCK, 1, "Permission denied", 3},
                              Fault{Call::kGetAttribute, EIO, 1, "Device I/O error", 3, SIZE_MAX,
                                    true},  // the in-place rewrite's own open fails
-                             // The new file.
-                             Fault{Call::kOpenAt, EMFILE, 3, "Too many files", 3},
-                             Fault{Call::kOpenAt, ENXIO, 3, "Disk not ready", 3},
-                             Fault{Call::kOpenAt, EMEDIUMTYPE, 3, "Disk-media error", 3},
+                             // The new file (after the old one was opened and read).
+                             Fault{Call::kOpenAt, EMFILE, 4, "Too many files", 3},
+                             Fault{Call::kOpenAt, ENXIO, 4, "Disk not ready", 3},
+                             Fault{Call::kOpenAt, EMEDIUMTYPE, 4, "Disk-media error", 3},
                              // Its contents.
                              Fault{Call::kWriteAt, EFBIG, 1, "Disk full", 5},
                              Fault{Call::kWriteAt, EIO, 1, "Device I/O error", 5},
@@ -130,6 +147,9 @@ TEST_P(InPlaceTest, RewritesTheOldFileInPlace) {
   files.ReplaceFile("-503Acme.lwr", kImage);
   EXPECT_EQ(directory.Contents(), (std::map<std::string, std::string>{{"-503ACME.LWR", kImage}}));
   EXPECT_EQ(OldInode(), inode);
+  // The old order was kept before it was rewritten.
+  ASSERT_EQ(Kept().size(), 1u);
+  EXPECT_EQ(Kept().begin()->second, kOldImage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
     InPlaceTest,
     ::testing::Values(
         // The new file cannot be made in the directory.
-        Fault{Call::kOpenAt, ENOSPC, 3},
-        Fault{Call::kOpenAt, EDQUOT, 3},
-        Fault{Call::kOpenAt, EACCES, 3},
-        Fault{Call::kOpenAt, EPERM, 3},
-        Fault{Call::kOpenAt, EROFS, 3},
+        Fault{Call::kOpenAt, ENOSPC, 4},
+        Fault{Call::kOpenAt, EDQUOT, 4},
+        Fault{Call::kOpenAt, EACCES, 4},
+        Fault{Call::kOpenAt, EPERM, 4},
+        Fault{Call::kOpenAt, EROFS, 4},
         // The old file's attributes cannot be read or given to the new one.
         Fault{Call::kGetAttribute, EIO, 1},
         Fault{Call::kChangeMode, EPERM, 1},
@@ -155,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{Call::kRenameAt, EPERM, 1},
         Fault{Call::kRenameAt, EACCES, 1},
         Fault{Call::kRenameAt, ENOSPC, 1},
-        Fault{Call::kLinkOpenFile, EMLINK, 1}));
+        Fault{Call::kLinkOpenFile, EMLINK, 2}));  // the first names the kept copy
 
 // The same setbacks without an old file: the save fails, for the step that failed.
 TEST(NewFileFaultTest, FailsWhereThereIsNoOldFileToRewrite) {
@@ -184,7 +204,9 @@ TEST(NewFileFaultTest, FailsWhereThereIsNoOldFileToRewrite) {
   EXPECT_TRUE(directory.Contents().empty());
 }
 
-// A failure of the in-place rewrite itself is the failure of that step.
+// A failure of the in-place rewrite itself is the failure of that step; the
+// old bytes are put back, and the copy kept before the rewrite stays. (The
+// first write and flush are the kept copy's.)
 TEST(InPlaceFaultTest, FailureOfTheRewriteIsThatStepsFailure) {
   struct Case {
     Call call;
@@ -193,16 +215,25 @@ TEST(InPlaceFaultTest, FailureOfTheRewriteIsThatStepsFailure) {
     std::uint16_t offset;
   };
   for (const Case& c :
-       {Case{Call::kWriteAt, 1, "Disk full", 5}, Case{Call::kSyncData, 1, "Device I/O error", 7}}) {
+       {Case{Call::kWriteAt, 2, "Disk full", 5}, Case{Call::kSyncData, 2, "Device I/O error", 7}}) {
     testing::TempDirectory directory;
+    testing::TempDirectory state;
     directory.Write("-503ACME.LWR", kOldImage);
     testing::FaultyFileCalls calls;
-    calls.FailOpensWith(O_CREAT | O_TMPFILE, EACCES);
+    calls.FailOpensWith(O_CREAT | O_TMPFILE, EACCES);  // the new file, not the copy's
     calls.Fail(c.call, c.call == Call::kWriteAt ? ENOSPC : EIO, c.occurrence);
-    const FileFailure failure = FailureOf(
-        [&] { LinuxDosFileSystem(directory.string(), calls).ReplaceFile("-503Acme.lwr", kImage); });
+    LinuxDosFileSystem files(directory.string(), calls, {state.string(), state.string(), ""});
+    const FileFailure failure = FailureOf([&] { files.ReplaceFile("-503Acme.lwr", kImage); });
     EXPECT_EQ(failure.errorText, c.text);
     EXPECT_EQ(failure.offset, c.offset);
+    EXPECT_EQ(directory.Contents(),
+              (std::map<std::string, std::string>{{"-503ACME.LWR", kOldImage}}));
+    const auto kept =
+        std::filesystem::directory_iterator(state.path() / "ledgerwright" / "replaced");
+    ASSERT_NE(kept, std::filesystem::directory_iterator());
+    EXPECT_EQ(testing::ReadWhole(kept->path()), kOldImage);
+    ASSERT_EQ(files.EndNotes().size(), 1u);
+    EXPECT_NE(files.EndNotes()[0].find(kept->path().string()), std::string::npos);
   }
 }
 
@@ -214,7 +245,7 @@ TEST(ReplaceFileTest, EveryDescriptorIsCloseOnExec) {
   directory.Write("-503ACME.LWR", kOldImage);
   directory.Write(".lw1-1.tmp", "stale");
   testing::FaultyFileCalls calls;
-  LinuxDosFileSystem files(directory.string(), calls, {state.string(), state.string()});
+  LinuxDosFileSystem files(directory.string(), calls, {state.string(), state.string(), ""});
   files.ReplaceFile("-503Acme.lwr", kImage);  // unnamed new file, stale file removed
   calls.FailOpensWith(O_TMPFILE, EOPNOTSUPP);
   files.ReplaceFile("-503Acme.lwr", kImage);  // named new file
@@ -270,8 +301,8 @@ TEST(ReplaceFileTest, ReplacesTheEarlierFileWhenNothingFails) {
   testing::FaultyFileCalls calls;
   LinuxDosFileSystem(directory.string(), calls).ReplaceFile("-503Acme.lwr", kImage);
   EXPECT_EQ(directory.Contents(), (std::map<std::string, std::string>{{"-503ACME.LWR", kImage}}));
-  // Only one file is open at a time: each open is closed before the next.
-  EXPECT_EQ(calls.Count(Call::kOpenAt), calls.Count(Call::kClose));
+  // Every descriptor opened (the kept copy's folders among them) is closed.
+  EXPECT_EQ(calls.opened, calls.Count(Call::kClose));
 }
 
 // The record file: two records, none free, so a store appends a third.
@@ -316,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     RecordFaultTest,
     ::testing::Values(Fault{Call::kOpenAt, EMFILE, 1, "Path/File access error", 3},
                       Fault{Call::kOpenAt, ENOTDIR, 1, "Path not found", 3},
-                      Fault{Call::kListDirectory, EIO, 1, "Device I/O error", 3},
+                      Fault{Call::kStatusAt, EIO, 1, "Device I/O error", 3},  // the name
                       Fault{Call::kOpenAt, EMFILE, 2, "Path/File access error", 3},
                       Fault{Call::kOpenAt, ENFILE, 2, "Path/File access error", 3},
                       Fault{Call::kOpenAt, EIO, 2, "Device I/O error", 3},

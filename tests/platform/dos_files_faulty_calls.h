@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/linux/file_calls.h"
 
@@ -46,6 +48,10 @@ class FaultyFileCalls final : public FileCalls {
   // The next `count` opens whose flags hold any of `flags` (O_CREAT,
   // O_TMPFILE, O_TRUNC) fail with `error`.
   void FailOpensWith(int flags, int error, int count = 1) { openFaults_ = {flags, error, count}; }
+  // The `occurrence`-th open of `name` from now on fails with `error`.
+  void FailOpenOf(std::string name, int error, int occurrence) {
+    nameFault_ = {std::move(name), error, occurrence};
+  }
   // The next write stores only `bytes` bytes (none: it returns 0).
   void ShortWrite(std::size_t bytes) { shortWrite_ = bytes; }
   int opened = 0;       // descriptors the calls opened
@@ -57,6 +63,10 @@ class FaultyFileCalls final : public FileCalls {
 
   int OpenAt(int directory, const char* name, int flags, mode_t mode) override {
     if (Hit(Call::kOpenAt)) {
+      return -1;
+    }
+    if (nameFault_.occurrence > 0 && nameFault_.name == name && --nameFault_.occurrence == 0) {
+      errno = nameFault_.error;
       return -1;
     }
     if (openFaults_.count > 0 && openFaults_.Matches(flags)) {
@@ -171,6 +181,12 @@ class FaultyFileCalls final : public FileCalls {
     }
   };
 
+  struct NameFault {
+    std::string name;
+    int error = 0;
+    int occurrence = 0;
+  };
+
   bool Hit(Call call) {
     const int count = ++calls_[call];
     const auto fault = faults_.find(call);
@@ -186,6 +202,7 @@ class FaultyFileCalls final : public FileCalls {
   std::map<Call, int> calls_;
   std::map<Call, Fault> faults_;
   OpenFault openFaults_;
+  NameFault nameFault_;
   std::optional<std::size_t> shortWrite_;
   int lastError_ = 0;
 };

@@ -64,10 +64,6 @@ std::string AsNobody(const std::function<std::string()>& work) {
   return result;
 }
 
-std::string Save(const std::string& directory, const std::string& name) {
-  return testing::FailureText([&] { LinuxDosFileSystem(directory).ReplaceFile(name, kImage); });
-}
-
 struct stat StatusOf(const fs::path& path) {
   struct stat status {};
   ::lstat(path.c_str(), &status);
@@ -108,9 +104,20 @@ class OtherUserTest : public ::testing::Test {
     }
     // Others may enter the test's folder; only root may write it.
     fs::permissions(directory.path(), fs::perms(0755));
+    // Nobody's own state folder, for the copies of the orders it replaces.
+    fs::permissions(state.path(), fs::perms(0755));
+    ASSERT_EQ(::chown(state.path().c_str(), kNobody, kNogroup), 0);
+  }
+  std::string Save(const std::string& folder, const std::string& name) {
+    return testing::FailureText([&] {
+      SystemFileCalls calls;
+      LinuxDosFileSystem(folder, calls, {state.string(), state.string(), ""})
+          .ReplaceFile(name, kImage);
+    });
   }
   fs::path OrderFile() const { return directory.path() / "-503ACME.LWR"; }
   testing::TempDirectory directory;
+  testing::TempDirectory state;
 };
 
 TEST_F(OtherUserTest, WritableFileInAFolderTheUserMayNotWriteIsSaved) {
@@ -128,20 +135,20 @@ TEST_F(OtherUserTest, FolderTheUserMayNotWriteWithoutTheFileFailsAndTheOrderIsKe
             "Path/File access error");
   EXPECT_TRUE(directory.Contents().empty());
   // The rescue: a state folder the user may not write either, then the temporary folder.
-  testing::TempDirectory state;
+  testing::TempDirectory rootsState;
   testing::TempDirectory temporary;
-  fs::permissions(state.path(), fs::perms(0755));
+  fs::permissions(rootsState.path(), fs::perms(0755));
   fs::permissions(temporary.path(), fs::perms(01777));
   const std::string place = AsNobody([&] {
     SystemFileCalls calls;
     const RescueCopy copy =
-        KeepRescueCopy(calls, {state.string(), temporary.string()}, "NEW.LWR", kImage);
+        KeepRescueCopy(calls, {rootsState.string(), temporary.string(), ""}, "NEW.LWR", kImage);
     return copy.kept ? copy.place : "not kept: " + copy.reason;
   });
   EXPECT_EQ(fs::path(place).parent_path(), temporary.path()) << place;
   EXPECT_EQ(temporary.Read(fs::path(place).filename()), kImage);
   EXPECT_EQ(StatusOf(place).st_uid, kNobody);
-  EXPECT_TRUE(state.Contents().empty());
+  EXPECT_TRUE(rootsState.Contents().empty());
 }
 
 // Root's file with an ACL that lets nobody write it, in a sticky folder that

@@ -57,6 +57,12 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
+// The bytes of the file at `path`.
+inline std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The text of the failure that `work` ends with, or "no failure".
 template <typename Work>
 std::string FailureText(Work work) {

@@ -43,7 +43,7 @@ class RescueCopyTest : public ::testing::Test {
   testing::TempDirectory home;
   testing::TempDirectory temporary;
   SystemFileCalls calls;
-  RescuePlaces places{(home.path() / "state").string(), temporary.string()};
+  RescuePlaces places{(home.path() / "state").string(), temporary.string(), home.string()};
 };
 
 TEST_F(RescueCopyTest, GoesToTheStateDirectoryMadeForIt) {

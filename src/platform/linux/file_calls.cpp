@@ -40,6 +40,10 @@ int WriteWholeAt(FileCalls& calls, int fd, const void* bytes, std::size_t count,
   return 0;
 }
 
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 int SystemFileCalls::OpenAt(int directory, const char* name, int flags, mode_t mode) {
   return Retrying([&] { return ::openat(directory, name, flags | O_CLOEXEC, mode); });
 }

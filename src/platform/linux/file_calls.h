@@ -58,6 +58,9 @@ class FileCalls {
 // Returns 0, or the error (ENOSPC for a write that stores nothing).
 int WriteWholeAt(FileCalls& calls, int fd, const void* bytes, std::size_t count, off_t offset);
 
+// O_TMPFILE refused because the kernel or the file system has no unnamed files.
+bool NoUnnamedFiles(int error);
+
 // The calls as the kernel answers them.
 class SystemFileCalls final : public FileCalls {
  public:

@@ -11,12 +11,15 @@
 
 #include "platform/dos_file_name.h"
 #include "platform/linux/dos_error_from_errno.h"
+#include "platform/linux/dos_name_lookup.h"
 #include "platform/linux/file_attributes.h"
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/linux_record_file.h"
+#include "platform/linux/replaced_order.h"
 #include "platform/linux/replacement_file.h"
 #include "platform/linux/signal_block.h"
 #include "platform/linux/temporary_file_names.h"
+#include "platform/program_end.h"
 
 namespace lw::platform {
 namespace {
@@ -43,30 +46,6 @@ FileDescriptor OpenDirectory(FileCalls& calls,
     FailWithErrno(errno, work, FilePhase::kOpen, step);
   }
   return {calls, fd};
-}
-
-std::vector<std::string> ListNames(FileCalls& calls, int directory, FileWork work, FileStep step) {
-  std::vector<std::string> names;
-  if (calls.ListDirectory(directory, names) < 0) {
-    FailWithErrno(errno, work, FilePhase::kOpen, step);
-  }
-  return names;
-}
-
-// The entry of `names` that holds the DOS name `wanted`: the one spelt in
-// capitals, or else the first in name order.
-std::optional<std::string> FindEntry(const std::vector<std::string>& names,
-                                     const std::string& wanted) {
-  std::optional<std::string> found;
-  for (const std::string& name : names) {
-    if (name == wanted) {
-      return name;
-    }
-    if (SameDosName(name, wanted) && (!found || name < *found)) {
-      found = name;
-    }
-  }
-  return found;
 }
 
 // Fails unless another program holds no lock on the file.
@@ -126,6 +105,34 @@ void SyncDirectory(FileCalls& calls, int directory, FileWork work, FileStep step
   }
 }
 
+// Files larger than this are not orders: their bytes are not read to be kept.
+constexpr off_t kLargestKept = 1 << 20;
+
+// The bytes of the file `name`, or nothing where they cannot all be read.
+std::optional<std::string> ReadOldBytes(FileCalls& calls, int directory, const std::string& name) {
+  const FileDescriptor file(calls, calls.OpenAt(directory, name.c_str(), O_RDONLY | kOpenFlags, 0));
+  struct stat status {};
+  if (file.get() < 0 || calls.FileStatus(file.get(), &status) < 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > kLargestKept) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = calls.ReadAt(file.get(), bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(done));
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 }  // namespace
 
 LinuxDosFileSystem::LinuxDosFileSystem(std::string directory)
@@ -140,8 +147,42 @@ LinuxDosFileSystem::LinuxDosFileSystem(std::string directory,
     : calls_(calls), directory_(std::move(directory)), rescuePlaces_(std::move(rescuePlaces)) {}
 
 RescueCopy LinuxDosFileSystem::KeepRescueCopy(std::string_view name, std::string_view contents) {
-  return platform::KeepRescueCopy(
-      calls_, rescuePlaces_ ? *rescuePlaces_ : RescuePlacesFromEnvironment(), name, contents);
+  return platform::KeepRescueCopy(calls_, Places(), name, contents);
+}
+
+bool LinuxDosFileSystem::DirectoryStamp::operator==(const DirectoryStamp& other) const {
+  return device == other.device && inode == other.inode &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+RescuePlaces LinuxDosFileSystem::Places() const {
+  return rescuePlaces_ ? *rescuePlaces_ : RescuePlacesFromEnvironment();
+}
+
+void LinuxDosFileSystem::RememberDirectory(int directory) {
+  struct stat status {};
+  if (calls_.FileStatus(directory, &status) < 0) {
+    swept_.reset();
+    return;
+  }
+  swept_ = DirectoryStamp{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
+}
+
+void LinuxDosFileSystem::RemoveStaleTemporaryFilesOnce(int directory) {
+  // The stamp is taken before the listing, so that a file another program
+  // leaves meanwhile changes it. (Two changes within one tick of the
+  // file system's clock leave the same stamp: such a file waits for the
+  // next program that saves here.)
+  const std::optional<DirectoryStamp> before = swept_;
+  RememberDirectory(directory);
+  if (before && swept_ && *before == *swept_) {
+    return;
+  }
+  std::vector<std::string> names;
+  if (calls_.ListDirectory(directory, names) == 0) {
+    RemoveStaleTemporaryFiles(calls_, directory, names);
+  }
 }
 
 void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view contents) {
@@ -156,42 +197,58 @@ void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view con
   const SignalBlock holdEndingSignals(SignalBlock::EndingSignals(),
                                       SignalBlock::Raised::kDelivered);
   const FileDescriptor directory = OpenDirectory(calls_, directory_, work, open);
-  const std::vector<std::string> names = ListNames(calls_, directory.get(), work, open);
-  const std::optional<std::string> existing = FindEntry(names, stored);
-  RemoveStaleTemporaryFiles(calls_, directory.get(), names);
+  const std::optional<FoundEntry> existing =
+      FindDosEntry(calls_, directory.get(), stored, work, open);
+  RemoveStaleTemporaryFilesOnce(directory.get());
 
   // The file to be replaced must be one that may be written.
   std::optional<FileAttributes> kept;
+  std::optional<std::string> oldBytes;
   bool onlyInPlace = false;
   if (existing) {
-    struct stat status {};
-    if (calls_.StatusAt(directory.get(), existing->c_str(), &status) < 0) {
-      FailWithErrno(errno, work, FilePhase::kOpen, open);
-    }
-    if (!S_ISREG(status.st_mode) || !HasWriteBit(status)) {
+    if (!S_ISREG(existing->status.st_mode) || !HasWriteBit(existing->status)) {
       ThrowFileFailure(DosError::kPathFileAccessError, open);
     }
-    const FileDescriptor old(
-        calls_, calls_.OpenAt(directory.get(), existing->c_str(), O_WRONLY | kOpenFlags, 0));
-    if (old.get() < 0) {
-      FailWithErrno(errno, work, FilePhase::kOpen, open);
+    {
+      const FileDescriptor old(
+          calls_, calls_.OpenAt(directory.get(), existing->name.c_str(), O_WRONLY | kOpenFlags, 0));
+      if (old.get() < 0) {
+        FailWithErrno(errno, work, FilePhase::kOpen, open);
+      }
+      CheckNotLocked(calls_, old.get(), work, open);
+      kept = ReadFileAttributes(calls_, old.get());
     }
-    CheckNotLocked(calls_, old.get(), work, open);
-    kept = ReadFileAttributes(calls_, old.get());
+    oldBytes = ReadOldBytes(calls_, directory.get(), existing->name);
     // A new file would part the old one's hard links.
-    onlyInPlace = !kept || status.st_nlink > 1;
+    onlyInPlace = !kept || existing->status.st_nlink > 1;
+  }
+  const RescuePlaces places = Places();
+  std::optional<ReplacedOrder> replaced;
+  if (existing) {
+    replaced.emplace(calls_, places, name, existing->name, std::move(oldBytes), contents);
   }
   if (!onlyInPlace) {
     const std::optional<ReplaceSetback> setback =
-        ReplaceWithNewFile(directory.get(), existing.value_or(stored), kept, contents);
+        ReplaceWithNewFile(directory.get(), existing ? existing->name : stored, kept, contents,
+                           replaced ? &*replaced : nullptr);
     if (!setback) {
+      if (replaced) {
+        replaced->Tell(endNotes_);
+      }
+      RememberDirectory(directory.get());
       return;
     }
-    if (!existing || !RewriteInPlaceMayDo(*setback)) {
+    if (!existing || !RewriteInPlaceMayDo(*setback) || !replaced->Keep()) {
+      if (replaced) {
+        replaced->Discard();
+      }
       FailWithErrno(setback->error, work, setback->phase, setback->step);
     }
+  } else if (!replaced->Keep()) {
+    // Without a whole copy of the old order, rewriting it is not safe.
+    ThrowFileFailure(DosError::kPathFileAccessError, open);
   }
-  RewriteInPlace(directory.get(), *existing, contents);
+  RewriteInPlace(directory.get(), existing->name, contents, *replaced);
 }
 
 std::optional<ReplaceSetback> LinuxDosFileSystem::ReplaceWithNewFile(
@@ -199,6 +256,7 @@ std::optional<ReplaceSetback> LinuxDosFileSystem::ReplaceWithNewFile(
     const std::string& target,
     const std::optional<FileAttributes>& kept,
     std::string_view contents,
+    ReplacedOrder* replaced,
     bool named) {
   constexpr FileStep open = FileStep::kReplaceOpen;
   ReplacementFile file(calls_, directory);
@@ -214,10 +272,14 @@ std::optional<ReplaceSetback> LinuxDosFileSystem::ReplaceWithNewFile(
   if (calls_.SyncData(file.fd()) < 0) {
     return ReplaceSetback{errno, FilePhase::kFlush, FileStep::kReplaceFlush};
   }
+  if (replaced != nullptr) {
+    // A copy that cannot be kept does not stop the save; the end says so.
+    replaced->Keep();
+  }
   if (const int error = file.Commit(target, kept.has_value()); error != 0) {
     if (error == ENOENT && file.unnamed() && !named) {
       // The unnamed file cannot be linked in here (no /proc): again under a name.
-      return ReplaceWithNewFile(directory, target, kept, contents, true);
+      return ReplaceWithNewFile(directory, target, kept, contents, replaced, true);
     }
     return ReplaceSetback{error, FilePhase::kCreate, FileStep::kReplaceCommit};
   }
@@ -225,21 +287,44 @@ std::optional<ReplaceSetback> LinuxDosFileSystem::ReplaceWithNewFile(
   return std::nullopt;
 }
 
-// As a plain rewrite does it: cut to length 0, then written and flushed.
+// The new bytes over the old ones from the start, so that no block of the
+// file is given up before the new bytes are on the disc (the order never
+// changes length: a full disc has no block to give another program, and
+// none is needed); the file is cut only then, where it was longer. A write
+// that fails puts the old bytes back, as far as it can.
 void LinuxDosFileSystem::RewriteInPlace(int directory,
                                         const std::string& existing,
-                                        std::string_view contents) {
+                                        std::string_view contents,
+                                        ReplacedOrder& replaced) {
   constexpr FileWork work = FileWork::kReplace;
-  FileDescriptor file(
-      calls_, calls_.OpenAt(directory, existing.c_str(), O_WRONLY | O_TRUNC | kOpenFlags, 0));
-  if (file.get() < 0) {
-    FailWithErrno(errno, work, FilePhase::kOpen, FileStep::kReplaceOpen);
+  FileDescriptor file(calls_, calls_.OpenAt(directory, existing.c_str(), O_WRONLY | kOpenFlags, 0));
+  struct stat status {};
+  if (file.get() < 0 || calls_.FileStatus(file.get(), &status) < 0) {
+    // The old file is as it was: its copy goes again.
+    const int error = errno;
+    replaced.Discard();
+    FailWithErrno(error, work, FilePhase::kOpen, FileStep::kReplaceOpen);
   }
+  // From here on the copy is told of, whatever happens.
+  replaced.Tell(endNotes_);
+  const auto failPuttingBack = [&](int error, FilePhase phase, FileStep step) {
+    if (const std::optional<std::string>& oldBytes = replaced.bytes()) {
+      WriteWholeAt(calls_, file.get(), oldBytes->data(), oldBytes->size(), 0);
+      calls_.Truncate(file.get(), static_cast<off_t>(oldBytes->size()));
+      calls_.SyncData(file.get());
+    }
+    FailWithErrno(error, work, phase, step);
+  };
   if (const int error = WriteWhole(calls_, file.get(), contents); error != 0) {
-    FailWithErrno(error, work, FilePhase::kWrite, FileStep::kReplaceWrite);
+    failPuttingBack(error, FilePhase::kWrite, FileStep::kReplaceWrite);
   }
   if (calls_.SyncData(file.get()) < 0) {
-    FailWithErrno(errno, work, FilePhase::kFlush, FileStep::kReplaceFlush);
+    failPuttingBack(errno, FilePhase::kFlush, FileStep::kReplaceFlush);
+  }
+  const auto length = static_cast<off_t>(contents.size());
+  if (status.st_size > length &&
+      (calls_.Truncate(file.get(), length) < 0 || calls_.SyncData(file.get()) < 0)) {
+    failPuttingBack(errno, FilePhase::kFlush, FileStep::kReplaceFlush);
   }
   // Once the bytes are on the disc, a close that reports an error changes nothing.
   file.Close();
@@ -256,11 +341,11 @@ std::unique_ptr<RecordFile> LinuxDosFileSystem::OpenRecordFile(std::string_view 
 
   for (int attempt = 1;; ++attempt) {
     const bool mayRetry = attempt < kOpenAttempts;
-    const std::optional<std::string> existing =
-        FindEntry(ListNames(calls_, directory.get(), work, open), stored);
+    const std::optional<FoundEntry> existing =
+        FindDosEntry(calls_, directory.get(), stored, work, open);
     RecordFileAccess access;
     int fd = -1;
-    std::string entry = existing.value_or(stored);
+    std::string entry = existing ? existing->name : stored;
     if (!existing) {
       fd = calls_.OpenAt(directory.get(), stored.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags,
                          kOrdinaryMode);
@@ -272,13 +357,7 @@ std::unique_ptr<RecordFile> LinuxDosFileSystem::OpenRecordFile(std::string_view 
       }
       access.created = true;
     } else {
-      struct stat status {};
-      if (calls_.StatusAt(directory.get(), entry.c_str(), &status) < 0) {
-        if (errno == ENOENT && mayRetry) {
-          continue;
-        }
-        FailWithErrno(errno, work, FilePhase::kOpen, open);
-      }
+      const struct stat& status = existing->status;
       if (!S_ISREG(status.st_mode)) {
         ThrowFileFailure(DosError::kPathFileAccessError, open);
       }
@@ -287,6 +366,9 @@ std::unique_ptr<RecordFile> LinuxDosFileSystem::OpenRecordFile(std::string_view 
         access.writeRefusal = DosError::kPathFileAccessError;
       } else {
         fd = calls_.OpenAt(directory.get(), entry.c_str(), O_RDWR | kOpenFlags, 0);
+        if (fd < 0 && errno == ENOENT && mayRetry) {
+          continue;  // removed meanwhile
+        }
         if (fd < 0 && IsRefusal(errno)) {
           access.writeRefusal = DosErrorFromErrno(errno, work, FilePhase::kWrite);
           fd = calls_.OpenAt(directory.get(), entry.c_str(), O_WRONLY | kOpenFlags, 0);

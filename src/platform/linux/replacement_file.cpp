@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
-// O_TMPFILE refused because the kernel or the file system has no unnamed files.
-bool NoUnnamedFiles(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
 }  // namespace
 
 ReplacementFile::~ReplacementFile() {

@@ -1,12 +1,18 @@
 #pragma once
-// The rescue copy of an order that could not be saved: a new file of the
-// user's own under $XDG_STATE_HOME/ledgerwright/ (by default
-// ~/.local/state/ledgerwright/, made with mode 0700 where it is missing),
-// else in $TMPDIR (by default /tmp). Its name is the order file's name and
-// the local date and time, "-503ACME.LWR.20261223-154501" (in the temporary
-// directory "ledgerwright--503ACME.LWR.20261223-154501"), with "-2", "-3" ...
-// added where that name is taken: it is created exclusively, with mode 0600,
-// and never replaces a file.
+// Copies of orders kept outside the current directory, in new files of the
+// user's own: the rescue copy of an order that could not be saved, and the
+// order that a save replaced. They go to the program's state folder
+// (state_folder.h), $XDG_STATE_HOME/ledgerwright/ (by default
+// ~/.local/state/ledgerwright/), the replaced orders to its folder
+// "replaced"; where that folder is not the user's own or takes no file, to
+// $TMPDIR (by default /tmp). A copy's name is the order file's name and the
+// local date and time, "-503ACME.LWR.20261223-154501", with "-2", "-3" ...
+// added where that name is taken; in the temporary directory, which others
+// may write, "ledgerwright--503ACME.LWR.20261223-154501-" (replaced orders
+// "ledgerwright-replaced-...") and a random part, so that no one can take
+// the name in advance. A copy is written unnamed (O_TMPFILE) and given its
+// name once it is whole and flushed, where the file system allows; it has
+// mode 0600 and never replaces a file.
 
 #include <ctime>
 #include <string>
@@ -20,6 +26,7 @@ namespace lw::platform {
 struct RescuePlaces {
   std::string stateDirectory;      // the state base directory; empty when there is none
   std::string temporaryDirectory;  // where a copy goes when the state directory takes none
+  std::string homeDirectory;       // never made where it is missing
 };
 
 // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state; $TMPDIR
@@ -31,9 +38,16 @@ RescuePlaces RescuePlacesFromEnvironment();
 // control characters) made "_", then a full stop and the date and time.
 std::string RescueFileName(std::string_view name, const std::tm& time);
 
+// The order `contents` that could not be saved as `name`.
 RescueCopy KeepRescueCopy(FileCalls& calls,
                           const RescuePlaces& places,
                           std::string_view name,
                           std::string_view contents);
+
+// The order `contents` that the file `name` held before a save replaced it.
+RescueCopy KeepReplacedCopy(FileCalls& calls,
+                            const RescuePlaces& places,
+                            std::string_view name,
+                            std::string_view contents);
 
 }  // namespace lw::platform

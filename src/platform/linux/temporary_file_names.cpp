@@ -20,17 +20,6 @@ namespace {
 constexpr std::string_view kPrefix = ".lw";
 constexpr std::string_view kSuffix = ".tmp";
 
-std::uint64_t RandomNumber() {
-  std::uint64_t number = 0;
-  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) {
-    return number;
-  }
-  // No entropy pool yet (early boot): the clock, mixed with the stack's place.
-  const auto ticks =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return (ticks ^ reinterpret_cast<std::uintptr_t>(&number)) * 0x9E3779B97F4A7C15ull;
-}
-
 bool IsHexDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
@@ -41,10 +30,21 @@ bool IsGone(pid_t process) {
 
 }  // namespace
 
+std::uint64_t UnpredictableNumber() {
+  std::uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) {
+    return number;
+  }
+  // No entropy pool yet (early boot): the clock, mixed with the stack's place.
+  const auto ticks =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return (ticks ^ reinterpret_cast<std::uintptr_t>(&number)) * 0x9E3779B97F4A7C15ull;
+}
+
 std::string NewTemporaryFileName() {
   char name[64];
   std::snprintf(name, sizeof name, ".lw%ld-%016llx.tmp", static_cast<long>(::getpid()),
-                static_cast<unsigned long long>(RandomNumber()));
+                static_cast<unsigned long long>(UnpredictableNumber()));
   return name;
 }
 

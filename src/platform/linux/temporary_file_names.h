@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "platform/linux/file_calls.h"
 
 namespace lw::platform {
+
+// A number no other process can foresee.
+std::uint64_t UnpredictableNumber();
 
 // A fresh name for this process.
 std::string NewTemporaryFileName();
