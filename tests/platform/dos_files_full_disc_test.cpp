@@ -2,6 +2,8 @@
 // protected: small file systems mounted for the test where the machine lets
 // it, and a file size limit.
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -48,6 +50,7 @@ class SmallDiscTest : public ::testing::Test {
     }
   }
   testing::TempDirectory directory;
+  SystemFileCalls calls;
   LinuxDosFileSystem files{directory.string()};
 
  private:
@@ -77,6 +80,40 @@ TEST_F(SmallDiscTest, FullDiscWithTheOrderFileThereSavesInPlace) {
   files.ReplaceFile("-503Acme.lwr", kImage);
   EXPECT_EQ(directory.Read("-503ACME.LWR"), kImage);
   EXPECT_EQ(directory.Contents().size(), 2u);  // the filler beside it
+}
+
+// Another program writes on the full disc all the while, and takes every
+// block the moment it is given up. The old file's own blocks take the new
+// image without one being given up first, so every save holds; each old
+// order is kept outside the disc before it is rewritten.
+TEST_F(SmallDiscTest, FullDiscWithAnotherWriterSavesInPlaceEveryTime) {
+  if (!Mount("size=64k")) {
+    GTEST_SKIP() << "mounting a file system is not permitted here";
+  }
+  directory.Write("-503ACME.LWR", std::string(1842, 'o'));
+  FillUp();
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open((directory.path() / "OTHER").c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const std::string bytes(512, 'w');
+    for (;;) {
+      if (::write(fd, bytes.data(), bytes.size()) < 0) {
+        ::sched_yield();
+      }
+    }
+  }
+  testing::TempDirectory state;
+  LinuxDosFileSystem saves(directory.string(), calls, {state.string(), state.string(), ""});
+  for (int save = 0; save < 30; ++save) {
+    const std::string image(1842, static_cast<char>('a' + save % 26));
+    EXPECT_EQ(FailureText([&] { saves.ReplaceFile("-503Acme.lwr", image); }), "no failure")
+        << "save " << save;
+    EXPECT_EQ(directory.Read("-503ACME.LWR"), image) << "save " << save;
+  }
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(saves.EndNotes().size(), 30u);  // every old order kept, and told of
 }
 
 TEST_F(SmallDiscTest, DirectoryThatTakesNoFurtherEntryIsTooManyFiles) {

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,63 @@ TEST_F(LinuxFilesTest, ReplacesAFileWhateverTheCaseOfItsName) {
   directory.Write("-503acme.Lwr", "old");
   Save();
   EXPECT_EQ(directory.Contents(), (Contents{{"-503acme.Lwr", kImage}}));
+}
+
+// A second order to the same supplier on the same day takes the first
+// one's name: the first is kept, where its bytes differ, and told of.
+TEST_F(LinuxFilesTest, ReplacedOrderIsKeptWhereItsBytesDiffer) {
+  testing::TempDirectory state;
+  SystemFileCalls calls;
+  LinuxDosFileSystem saves(directory.string(), calls, {state.string(), state.string(), ""});
+  const std::string first(1842, 'f');
+  directory.Write("-503acme.lwr", first);
+  saves.ReplaceFile("-503Acme.lwr", first);  // the same bytes: nothing to keep
+  EXPECT_TRUE(saves.EndNotes().empty());
+  saves.ReplaceFile("-503Acme.lwr", kImage);
+  saves.ReplaceFile("-503Acme.lwr", first);
+  EXPECT_EQ(directory.Contents(), (Contents{{"-503acme.lwr", first}}));
+
+  const fs::path folder = state.path() / "ledgerwright" / "replaced";
+  std::map<std::string, std::string> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    kept[entry.path().string()] = testing::ReadWhole(entry.path());
+    EXPECT_EQ(fs::status(entry).permissions(), fs::perms(0600));
+  }
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0700));
+  ASSERT_EQ(kept.size(), 2u);
+  std::vector<std::string> told;
+  for (const auto& [path, bytes] : kept) {
+    // Named after the order file and the time, with "-2" for a second in the same second.
+    EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(),
+                                 std::regex(R"(-503ACME\.LWR\.\d{8}-\d{6}(-2)?)")))
+        << path;
+    told.push_back("ledgerwright: the order that -503acme.lwr held before the save is kept in " +
+                   path);
+  }
+  std::multiset<std::string> bytesKept;
+  for (const auto& [path, bytes] : kept) {
+    bytesKept.insert(bytes);
+  }
+  EXPECT_EQ(bytesKept, (std::multiset<std::string>{first, kImage}));
+  std::vector<std::string> notes = saves.EndNotes();
+  std::sort(notes.begin(), notes.end());
+  EXPECT_EQ(notes, told);
+}
+
+// A copy that cannot be kept anywhere does not stop the save; the end says so.
+TEST_F(LinuxFilesTest, ReplacedOrderThatCannotBeKeptIsToldOf) {
+  testing::TempDirectory state;
+  directory.Write("state-in-the-way", "a file");
+  SystemFileCalls calls;
+  const std::string nowhere = (directory.path() / "state-in-the-way").string();
+  LinuxDosFileSystem saves(directory.string(), calls, {nowhere, nowhere, ""});
+  directory.Write("-503ACME.LWR", "the earlier order");
+  saves.ReplaceFile("-503Acme.lwr", kImage);
+  EXPECT_EQ(directory.Read("-503ACME.LWR"), kImage);
+  ASSERT_EQ(saves.EndNotes().size(), 1u);
+  EXPECT_EQ(saves.EndNotes()[0],
+            "ledgerwright: the order that -503ACME.LWR held before the save could not be kept: " +
+                nowhere + "/ledgerwright: Not a directory; " + nowhere + ": Not a directory");
 }
 
 TEST_F(LinuxFilesTest, FindsTheRecordFileWhateverTheCaseOfItsName) {

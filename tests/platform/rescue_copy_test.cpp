@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "dos_files_temp_directory.h"
 
@@ -96,6 +100,141 @@ TEST_F(RescueCopyTest, SaysWhyWhenNeitherPlaceTakesIt) {
   EXPECT_FALSE(copy.kept);
   EXPECT_EQ(copy.reason, (home.path() / "state" / "ledgerwright").string() + ": Not a directory; " +
                              (home.path() / "missing").string() + ": No such file or directory");
+}
+
+// A state folder that is not the user's own is never used, nor made use
+// of through a link: the copy goes to the temporary folder, and nothing is
+// written where the folder or the link leads.
+TEST_F(RescueCopyTest, StateFolderThatIsNotTheUsersOwnIsPassedOver) {
+  struct Case {
+    const char* what;
+    std::string_view kind;  // "rescue" or "replaced"
+    std::function<void(const fs::path& program, const fs::path& elsewhere)> make;
+    bool needsRoot = false;
+  };
+  const auto ownFolder = [](const fs::path& program, fs::perms perms) {
+    fs::create_directories(program);
+    fs::permissions(program, perms);
+  };
+  const std::vector<Case> cases = {
+      {"a link to another folder", "rescue",
+       [](const fs::path& program, const fs::path& elsewhere) {
+         fs::create_directories(program.parent_path());
+         fs::create_directory_symlink(elsewhere, program);
+       }},
+      {"the replaced orders' folder a link", "replaced",
+       [&](const fs::path& program, const fs::path& elsewhere) {
+         ownFolder(program, fs::perms(0700));
+         fs::create_directory_symlink(elsewhere, program / "replaced");
+       }},
+      {"writable by others", "rescue",
+       [&](const fs::path& program, const fs::path&) { ownFolder(program, fs::perms(0777)); }},
+      {"writable by its group", "replaced",
+       [&](const fs::path& program, const fs::path&) { ownFolder(program, fs::perms(0770)); }},
+      {"the replaced orders' folder writable by others", "replaced",
+       [&](const fs::path& program, const fs::path&) {
+         ownFolder(program / "replaced", fs::perms(0700));
+         fs::permissions(program / "replaced", fs::perms(0733));
+       }},
+      {"another user's", "rescue",
+       [&](const fs::path& program, const fs::path&) {
+         ownFolder(program, fs::perms(0700));
+         ASSERT_EQ(::chown(program.c_str(), 65534, 65534), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) {
+      continue;  // giving a folder to another user needs root (CI runs the tests as root)
+    }
+    testing::TempDirectory base;
+    testing::TempDirectory elsewhere;
+    testing::TempDirectory temporaryFolder;
+    const fs::path program = base.path() / "state" / "ledgerwright";
+    c.make(program, elsewhere.path());
+    const RescuePlaces at{(base.path() / "state").string(), temporaryFolder.string(), ""};
+    const RescueCopy copy = c.kind == "rescue"
+                                ? KeepRescueCopy(calls, at, "-503Acme.lwr", kImage)
+                                : KeepReplacedCopy(calls, at, "-503Acme.lwr", kImage);
+    ASSERT_TRUE(copy.kept) << copy.reason;
+    EXPECT_EQ(fs::path(copy.place).parent_path(), temporaryFolder.path());
+    EXPECT_EQ(ReadFile(copy.place), kImage);
+    EXPECT_TRUE(elsewhere.Contents().empty());
+    for (const auto& entry : fs::recursive_directory_iterator(base.path())) {
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    }
+  }
+}
+
+TEST_F(RescueCopyTest, SaysWhyAStateFolderIsPassedOver) {
+  testing::TempDirectory elsewhere;
+  fs::create_directories(home.path() / "state");
+  fs::create_directory_symlink(elsewhere.path(), home.path() / "state" / "ledgerwright");
+  places.temporaryDirectory = (home.path() / "missing").string();
+  EXPECT_EQ(Keep().reason, (home.path() / "state" / "ledgerwright").string() +
+                               ": a symbolic link, not a folder of its own; " +
+                               (home.path() / "missing").string() + ": No such file or directory");
+}
+
+// The state folder is made where it is missing, but never the home
+// directory, nor a folder above a state directory outside it.
+TEST_F(RescueCopyTest, NeverMakesTheHomeDirectory) {
+  const fs::path gone = home.path() / "gone";
+  for (const RescuePlaces& at :
+       {RescuePlaces{(gone / ".local" / "state").string(), temporary.string(), gone.string()},
+        RescuePlaces{(gone / "state").string(), temporary.string(), ""}}) {
+    const RescueCopy copy = KeepRescueCopy(calls, at, "-503Acme.lwr", kImage);
+    ASSERT_TRUE(copy.kept) << copy.reason;
+    EXPECT_EQ(fs::path(copy.place).parent_path(), temporary.path());
+    EXPECT_FALSE(fs::exists(gone));
+  }
+  // Below an existing home directory, the missing folders are made.
+  const RescueCopy copy = KeepRescueCopy(
+      calls, {(home.path() / ".local" / "state").string(), temporary.string(), home.string()},
+      "-503Acme.lwr", kImage);
+  EXPECT_EQ(fs::path(copy.place).parent_path(), home.path() / ".local" / "state" / "ledgerwright");
+  EXPECT_EQ(ModeOf(home.path() / ".local"), 0700u);
+}
+
+// Another user takes in advance, in the shared temporary folder, every name
+// a copy could have had under the old naming (the order's name and the time
+// to the second, and "-2" to "-100", for this second and the next), one of
+// them a link to a file of the user's: the copy is kept all the same, under
+// a name no one could foresee, and nothing taken is touched.
+TEST_F(RescueCopyTest, NamesTakenInTheTemporaryFolderInAdvanceDoNotStopTheCopy) {
+  std::ofstream(home.path() / "state") << "in the way";
+  const std::string victim = (home.path() / "victim").string();
+  std::ofstream(victim) << "the user's own file";
+  const std::time_t now = std::time(nullptr);
+  std::map<std::string, std::string> taken;
+  for (const std::time_t second : {now, now + 1}) {
+    std::tm local{};
+    ::localtime_r(&second, &local);
+    const std::string base = "ledgerwright-" + RescueFileName("-503Acme.lwr", local);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+      const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+      temporary.Write(name, "taken");
+      taken[name] = "taken";
+    }
+    fs::remove(temporary.path() / base);
+    fs::create_symlink(victim, temporary.path() / base);
+    taken[base] = "<not a file>";
+  }
+  const RescueCopy copy = Keep();
+  ASSERT_TRUE(copy.kept) << copy.reason;
+  EXPECT_EQ(fs::path(copy.place).parent_path(), temporary.path());
+  EXPECT_FALSE(taken.contains(fs::path(copy.place).filename().string()));
+  EXPECT_EQ(ReadFile(copy.place), kImage);
+  EXPECT_EQ(ReadFile(victim), "the user's own file");
+  auto left = temporary.Contents();
+  left.erase(fs::path(copy.place).filename().string());
+  for (auto& [name, bytes] : left) {
+    if (fs::is_symlink(temporary.path() / name)) {
+      bytes = "<not a file>";
+    }
+  }
+  EXPECT_EQ(left, taken);
 }
 
 TEST(RescueFileNameTest, IsTheStoredNameWithTheDateAndTime) {
