@@ -49,16 +49,23 @@ class InterruptedSaveTest : public testing::Test {
   fs::path folder() const { return outside_.path() / "orders"; }
   fs::path mark() const { return outside_.path() / "save-begun"; }
 
-  LaunchOptions Options(int delayMilliseconds) const {
+  // The state folder of every run (the copies of replaced orders).
+  fs::path state() const { return outside_.path() / "state"; }
+  fs::path replaced() const { return state() / "ledgerwright" / "replaced"; }
+
+  LaunchOptions Options(int delayMilliseconds, int chunk) const {
     LaunchOptions options;
-    options.environment = {"LD_PRELOAD=" SLOW_FILE_CALLS,
-                           "LW_SLOW_FILE_CALLS_MS=" + std::to_string(delayMilliseconds),
-                           "LW_SLOW_FILE_CALLS_MARK=" + mark().string()};
+    options.environment = {
+        "LD_PRELOAD=" SLOW_FILE_CALLS, "LW_SLOW_FILE_CALLS_MS=" + std::to_string(delayMilliseconds),
+        "LW_SLOW_FILE_CALLS_CHUNK=" + std::to_string(chunk),
+        "LW_SLOW_FILE_CALLS_MARK=" + mark().string(), "XDG_STATE_HOME=" + state().string()};
     return options;
   }
-  std::unique_ptr<PtyTerminal> StartAtCommandPrompt(int delayMilliseconds) {
+  // With `chunk`, each write stores at most that many bytes.
+  std::unique_ptr<PtyTerminal> StartAtCommandPrompt(int delayMilliseconds, int chunk = 0) {
     fs::remove(mark());
-    auto terminal = std::make_unique<PtyTerminal>(Options(delayMilliseconds), wrapper_.string());
+    auto terminal =
+        std::make_unique<PtyTerminal>(Options(delayMilliseconds, chunk), wrapper_.string());
     EXPECT_TRUE(WaitForBlankForm(*terminal));
     EXPECT_TRUE(EnterUntilCommandPrompt(*terminal));
     return terminal;
@@ -83,6 +90,21 @@ class InterruptedSaveTest : public testing::Test {
       return testing::AssertionFailure() << found << " temporary files";
     }
     return testing::AssertionSuccess();
+  }
+  // F4, and SIGKILL `delay` after the save's first slow call.
+  static void KillDuringTheSave(PtyTerminal& terminal,
+                                std::chrono::microseconds delay,
+                                const fs::path& mark) {
+    terminal.SendKey(FunctionKey(4));
+    // The program writes nothing while it saves: the mark is watched closely.
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+    while (!fs::exists(mark) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(fs::exists(mark)) << "the save never began";
+    std::this_thread::sleep_for(delay);
+    terminal.Signal(SIGKILL);
+    ASSERT_TRUE(terminal.WaitForEnd());
   }
   // A save that is let finish: the new file, and no temporary file left. The
   // old file is put back first, so that the wait below sees this save's file
@@ -131,16 +153,7 @@ TEST_F(InterruptedSaveTest, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const auto terminal = StartAtCommandPrompt(6);
-    terminal->SendKey(FunctionKey(4));
-    // The program writes nothing while it saves: the mark is watched closely.
-    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
-    while (!fs::exists(mark()) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    ASSERT_TRUE(fs::exists(mark())) << "the save never began";
-    std::this_thread::sleep_for(std::chrono::microseconds(kill * 1600));
-    terminal->Signal(SIGKILL);
-    ASSERT_TRUE(terminal->WaitForEnd());
+    KillDuringTheSave(*terminal, std::chrono::microseconds(kill * 1600), mark());
     EXPECT_TRUE(FolderHoldsOldOrNewAndAtMost(1));
     if (!FolderHoldsOldOrNewAndAtMost(0)) {
       ++leftTemporary;
@@ -151,6 +164,51 @@ TEST_F(InterruptedSaveTest, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   // (Where the kills fell on this machine, for a reader of the log.)
   RecordProperty("killsThatLeftATemporaryFile", leftTemporary);
   SaveAndCheckTheFolderIsClean();
+}
+
+}  // namespace
+}  // namespace lw::e2e
+
+namespace lw::e2e {
+namespace {
+
+// The order file has a second hard link, so that it is rewritten in place;
+// each write stores at most 256 bytes, so that a kill can fall between the
+// parts of the image. SIGKILL at moments spread over the whole save (the
+// copy of the old order kept first, then the rewrite, each slow call 6 ms):
+// every time the order file, through both its names, holds the old order
+// or the new one whole, or else the copy kept before the rewrite holds the
+// old order whole; no copy is ever left part-written.
+TEST_F(InterruptedSaveTest, KilledAtAnyMomentOfAnInPlaceRewriteLeavesAWholeOrder) {
+  constexpr int kKills = 20;
+  const fs::path link = folder().parent_path() / "ORDERS-ANN.TXT";
+  fs::create_hard_link(folder() / kOrderFile, link);
+  int mixed = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    fs::remove_all(replaced());
+    std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;  // through both names
+    const auto terminal = StartAtCommandPrompt(6, 256);
+    KillDuringTheSave(*terminal, std::chrono::microseconds(kill * 4000), mark());
+    const std::string order = ReadFile(folder() / kOrderFile);
+    EXPECT_EQ(ReadFile(link), order);
+    EXPECT_EQ(fs::hard_link_count(link), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+    int copies = 0;
+    if (fs::exists(replaced())) {
+      for (const auto& copy : fs::directory_iterator(replaced())) {
+        EXPECT_EQ(ReadFile(copy.path()), kOldFile) << copy.path();
+        ++copies;
+      }
+    }
+    if (order != kOldFile && !IsCompleteImage(order)) {
+      ++mixed;
+      EXPECT_EQ(copies, 1) << "the order file holds " << order.size()
+                           << " bytes of neither order, and no copy is kept";
+    }
+  }
+  // (Where the kills fell on this machine, for a reader of the log.)
+  RecordProperty("killsThatLeftTheOrderFilePartWritten", mixed);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // renames its file first touches the file named by LW_SLOW_FILE_CALLS_MARK
 // (so that a test knows the save has begun) and then waits
 // LW_SLOW_FILE_CALLS_MS milliseconds, so that a signal or a kill can fall
-// into every step of the save.
+// into every step of the save. With LW_SLOW_FILE_CALLS_CHUNK set, a write
+// stores at most that many bytes (a short write, as the kernel may make
+// one), so that a kill can fall between the parts of one image too.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -29,6 +31,13 @@ void Pause() {
   }
 }
 
+// The bytes a write may store of `count`.
+size_t Chunk(size_t count) {
+  const char* value = std::getenv("LW_SLOW_FILE_CALLS_CHUNK");
+  const long chunk = value != nullptr ? std::atol(value) : 0;
+  return chunk > 0 && count > static_cast<size_t>(chunk) ? static_cast<size_t>(chunk) : count;
+}
+
 template <typename Function>
 Function Next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
@@ -41,13 +50,13 @@ extern "C" {
 ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
   Pause();
-  return next(fd, bytes, count, offset);
+  return next(fd, bytes, Chunk(count), offset);
 }
 
 ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
   Pause();
-  return next(fd, bytes, count, offset);
+  return next(fd, bytes, Chunk(count), offset);
 }
 
 int fdatasync(int fd) {
