@@ -1,6 +1,7 @@
 // Ledgerwright: an order form for mail-order and telephone-order purchases.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,11 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::set_terminate(OnTerminate);
+  // A reader that has gone (a closed pipe, as `ledgerwright --help | true`
+  // leaves) makes a write fail with an error that the writer reports, in
+  // every mode, instead of ending the program without a word; the form's
+  // terminal keeps it so too. Children are started with the default back.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -30,6 +30,16 @@ TEST(CommandLineTest, VersionIsTheNameAndVersion) {
   EXPECT_EQ(run.err, "");
 }
 
+// A reader that has gone before anything is written: the program says so
+// and fails, started with SIGPIPE's default action as a shell starts it.
+TEST(CommandLineTest, AClosedPipeIsToldAndFails) {
+  for (const char* option : {"--help", "--version"}) {
+    const Outcome run = RunWithoutTerminal({option}, {}, StandardOutput::kClosedPipe);
+    EXPECT_EQ(run.exitCode, 1) << option;
+    EXPECT_EQ(run.err, "ledgerwright: cannot write to standard output: Broken pipe\n") << option;
+  }
+}
+
 TEST(CommandLineTest, AnUnknownOptionIsAUsageErrorWithExitStatusTwo) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--bogus"}, {"--printer"}, {"a.lwr", "b.lwr"}}) {

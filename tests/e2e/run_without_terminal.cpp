@@ -1,8 +1,10 @@
 #include "e2e/run_without_terminal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -13,7 +15,8 @@
 namespace lw::e2e {
 
 Outcome RunWithoutTerminal(std::vector<std::string> arguments,
-                           const std::filesystem::path& directory) {
+                           const std::filesystem::path& directory,
+                           StandardOutput output) {
   const TemporaryDirectory outputs("command-line");
   const std::string out = (outputs.path() / "out").string();
   const std::string err = (outputs.path() / "err").string();
@@ -23,12 +26,21 @@ Outcome RunWithoutTerminal(std::vector<std::string> arguments,
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   }
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
+  int pipeEnds[2] = {-1, -1};
+  if (output == StandardOutput::kClosedPipe && ::pipe2(pipeEnds, O_CLOEXEC) == 0) {
+    ::close(pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
   // A new session: no controlling terminal to fall back on either.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
   std::string binary = LEDGERWRIGHT_BINARY;
   std::vector<char*> argv = {binary.data()};
   for (auto& argument : arguments) {
@@ -43,6 +55,9 @@ Outcome RunWithoutTerminal(std::vector<std::string> arguments,
     int status = 0;
     waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  if (pipeEnds[1] >= 0) {
+    ::close(pipeEnds[1]);
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

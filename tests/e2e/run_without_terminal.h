@@ -14,9 +14,15 @@ struct Outcome {
   std::string err;
 };
 
+// Where the binary's standard output goes: a file (read back into `out`),
+// or a pipe whose reading end is closed before the binary starts.
+enum class StandardOutput { kFile, kClosedPipe };
+
 // Runs the binary with `arguments` in `directory` (the test's own when
-// empty) and waits for its end.
+// empty) and waits for its end. It starts with every signal's default
+// action, as a shell starts it.
 Outcome RunWithoutTerminal(std::vector<std::string> arguments,
-                           const std::filesystem::path& directory = {});
+                           const std::filesystem::path& directory = {},
+                           StandardOutput output = StandardOutput::kFile);
 
 }  // namespace lw::e2e
