@@ -10,6 +10,8 @@
 #include <regex>
 #include <string>
 
+#include "e2e/file_contents.h"
+#include "e2e/keys.h"
 #include "e2e/order_form.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/temporary_directory.h"
@@ -86,6 +88,65 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingSave{"FullStopInTheDay", "1.", "Acme", "Bad file name"},
                     FailingSave{"SlashInTheSupplier", "1", "A/me", "Path not found"}),
     [](const testing::TestParamInfo<FailingSave>& save) { return std::string(save.param.name); });
+
+// The way out the manual page gives for a name the save refuses: the kept
+// copy opened again, the supplier corrected, and F4 saves it under the
+// corrected name, the rest of the form as it was.
+TEST(KeptCopyTest, OpensAndSavesOnceTheSupplierIsCorrected) {
+  const TemporaryDirectory kept("kept");
+  std::filesystem::path copy;
+  {
+    // Standard output redirected: the failed save ends the program at once.
+    const std::filesystem::path wrapper = kept.path() / "redirected.sh";
+    std::ofstream(wrapper) << "#!/bin/sh\nexec '" << LEDGERWRIGHT_BINARY << "' > /dev/null\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    PtyTerminal refused(LaunchOptions{}, wrapper.string());
+    ASSERT_TRUE(WaitForBlankForm(refused));
+    ASSERT_TRUE(FillHeader(refused, {"5", "03", "2027", "", "", "", "", "", "", "", "A*me Tools",
+                                     "1 Main Street", "", "", ""}));
+    ASSERT_TRUE(EnterUntilCommandPrompt(refused));
+    refused.SendKey(FunctionKey(4));
+    ASSERT_TRUE(refused.WaitForEnd());
+    const std::filesystem::directory_iterator copies(refused.StateDir() / "ledgerwright");
+    ASSERT_NE(copies, std::filesystem::directory_iterator());
+    copy = kept.path() / copies->path().filename();
+    std::filesystem::copy_file(copies->path(), copy);
+    std::filesystem::remove(wrapper);
+  }
+  const std::string image = ReadFile(copy);
+  ASSERT_EQ(image.size(), 1842u);
+
+  LaunchOptions options;
+  options.arguments = {copy.string()};
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(terminal.WaitFor(ShowsCommandPrompt, "the command prompt of the kept copy"));
+  terminal.SendKey(FunctionKey(1));
+  ASSERT_TRUE(terminal.WaitFor([](const ScreenSnapshot& s) { return s.CursorAt(1, 6); },
+                               "the cursor in the day field"));
+  for (int field = 0; field < kOrderedFromField; ++field) {
+    ASSERT_TRUE(EnterAndWaitForTheNextField(terminal));
+  }
+  terminal.Send(keys::kAltC);
+  terminal.Send("Acme Tools");
+  ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+  terminal.SendKey(FunctionKey(4));
+  const std::filesystem::path saved = terminal.WorkDir() / "5-03ACME.LWR";
+  ASSERT_TRUE(terminal.WaitUntil(
+      [&] {
+        std::error_code error;
+        return std::filesystem::file_size(saved, error) == 1842u && !error;
+      },
+      "the file \"5-03ACME.LWR\" of 1842 bytes"));
+  ASSERT_TRUE(terminal.WaitFor(ShowsCommandPrompt, "the command prompt after the save"));
+  const std::string file = ReadFile(saved);
+  for (int row = 1; row <= 23; ++row) {
+    const std::string wanted = row == 3
+                                   ? std::string("Ordered from Acme Tools").append(57, ' ')
+                                   : image.substr(static_cast<std::size_t>((row - 1) * 80), 80);
+    EXPECT_EQ(file.substr(static_cast<std::size_t>((row - 1) * 80), 80), wanted) << "row " << row;
+  }
+  ASSERT_TRUE(QuitAtTheCommandPrompt(terminal));
+}
 
 // With standard output redirected the program still runs on its terminal,
 // but a failing save ends it at once: there is no one to hit a key.
