@@ -98,7 +98,10 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
   lw::platform::LpPrinterPort printer(SpoolerFor(commandLine));
   std::unique_ptr<lw::platform::TerminalPc> terminal;
   try {
-    terminal = lw::platform::TerminalPc::Open(files, printer);
+    terminal = lw::platform::TerminalPc::Open(files, printer,
+                                              commandLine.terminalColours
+                                                  ? lw::platform::ColourChoice::kTerminal
+                                                  : lw::platform::ColourChoice::kPc);
   } catch (const lw::platform::TerminalUnavailable& error) {
     Tell("ledgerwright: " + error.reason);
     return 2;
@@ -121,7 +124,7 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
     std::fprintf(stderr, "ledgerwright: the terminal was lost\n");
     return 1;
   }
-  if (const auto advice = lw::platform::TmuxEscapeTimeAdvice()) {
+  if (const auto advice = lw::platform::EscapeDelayAdvice()) {
     Tell(*advice);
   }
   return result.exitCode;

@@ -8,7 +8,7 @@ namespace {
 using Action = CommandLine::Action;
 
 constexpr std::string_view kUsageLines =
-    "Usage: ledgerwright [--printer NAME] [--print-raw] [FILE.LWR]\n"
+    "Usage: ledgerwright [--colours=pc|terminal] [--printer NAME] [--print-raw] [FILE.LWR]\n"
     "       ledgerwright --list [PATTERN] | --csv[=orders]\n";
 constexpr std::string_view kListOption = "--list";
 constexpr std::string_view kCsvOption = "--csv";
@@ -86,6 +86,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (argument == "--version") {
       commandLine.action = Action::ShowVersion;
       return commandLine;
+    } else if (argument == "--colours=pc" || argument == "--colours=terminal") {
+      commandLine.terminalColours = argument == "--colours=terminal";
+    } else if (argument == "--colours" || argument.starts_with("--colours=")) {
+      return Failed(std::move(commandLine), "option '--colours' takes 'pc' or 'terminal'");
     } else if (argument == "--print-raw") {
       commandLine.printRaw = true;
     } else if (argument == kPrinterOption || argument.starts_with("--printer=")) {
@@ -148,6 +152,14 @@ std::string HelpText() {
          "                      ignoring case\n"
          "      --csv           the line items of the saved orders as CSV\n"
          "      --csv=orders    the saved orders as CSV, a row each with its totals\n"
+         "\n"
+         "Screen:\n"
+         "      --colours=pc    the PC's own colours (the default): exact where the\n"
+         "                      terminal takes direct colour, else the nearest of its\n"
+         "                      256 colours, else its 16 or 8; NO_COLOR (set and not\n"
+         "                      empty) gives a monochrome display's look instead\n"
+         "      --colours=terminal\n"
+         "                      the 16 colours of the terminal's own theme\n"
          "\n"
          "Printing (the command P at the command prompt):\n"
          "      --printer NAME  print on the spooler's destination NAME instead of its\n"

@@ -29,6 +29,9 @@ struct CommandLine {
   // --print-raw: the printout's code page 437 bytes go to the spooler
   // unchanged, for a text printer on a raw queue.
   bool printRaw = false;
+  // --colours=terminal: the form in the terminal theme's own palette rather
+  // than the PC's colours (--colours=pc, the default).
+  bool terminalColours = false;
   // --printer NAME: the spooler's destination; empty for its default.
   std::string printer;
   // OpenOrder: the saved order's file, as given.

@@ -75,6 +75,9 @@ void Program::ReportFileFailure(ProgramResult& result, const std::string& messag
     pc_.keyboard.ReadKey();
   } catch (const platform::InputExhausted&) {
     result.inputExhausted = true;
+  } catch (const platform::ProgramExit&) {
+    // Ended from a terminal too small to show the screen: the failure's
+    // exit code stands.
   }
 }
 

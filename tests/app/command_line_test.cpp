@@ -141,11 +141,12 @@ TEST(CommandLineTexts, NameTheOptionsAndTheWayOn) {
   EXPECT_EQ(version.find_first_of("0123456789"), std::string("ledgerwright ").size()) << version;
 
   const std::string error = UsageErrorText(Parse({"--bogus"}));
-  EXPECT_EQ(error,
-            "ledgerwright: unknown option '--bogus'\n"
-            "Usage: ledgerwright [--printer NAME] [--print-raw] [FILE.LWR]\n"
-            "       ledgerwright --list [PATTERN] | --csv[=orders]\n"
-            "Try 'ledgerwright --help' for more information.\n");
+  EXPECT_EQ(
+      error,
+      "ledgerwright: unknown option '--bogus'\n"
+      "Usage: ledgerwright [--colours=pc|terminal] [--printer NAME] [--print-raw] [FILE.LWR]\n"
+      "       ledgerwright --list [PATTERN] | --csv[=orders]\n"
+      "Try 'ledgerwright --help' for more information.\n");
 }
 
 }  // namespace

@@ -64,12 +64,14 @@ class RandomKeys {
  public:
   explicit RandomKeys(std::uint32_t seed) : random_(seed) {}
 
-  std::string Sequences(int count) {
+  // `count` keys; none holds a byte of `avoided`.
+  std::string Sequences(int count, std::string_view avoided = {}) {
     std::string bytes;
     while (count > 0) {
       const std::size_t before = bytes.size();
       bytes += Piece();
-      if (EndsWithAnEndingKey(bytes, before)) {
+      if (EndsWithAnEndingKey(bytes, before) ||
+          bytes.find_first_of(avoided, before) != std::string::npos) {
         bytes.resize(before);
         continue;
       }
@@ -189,7 +191,9 @@ TEST_F(HostileTerminalTest, TwoHundredResizesWhileKeysArriveLeaveTheFormWorking)
   RandomKeys keys(7);
   for (int resize = 0; resize < 200; ++resize) {
     terminal.Resize(5 + keys.Below(56), 20 + keys.Below(181));
-    terminal.SendBurst(keys.Sequences(5));
+    // Q and Ctrl-C end the program while the notice shows, and a key sent
+    // at one size may be read at the next: no Ctrl-C (Q is never sent).
+    terminal.SendBurst(keys.Sequences(5, "\x03"));
   }
   // Too small: the request for a larger terminal; large enough: the form.
   terminal.Resize(20, 70);

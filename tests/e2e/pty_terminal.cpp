@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -48,7 +49,8 @@ std::string ChildEnd::Describe() const {
 }
 
 PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
-    : answersSizeRequests_(options.answersSizeRequests) {
+    : answersSizeRequests_(options.answersSizeRequests),
+      drawsAmbiguousWide_(options.drawsAmbiguousWide) {
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &PtyTerminal::OnOutput, this);
@@ -167,6 +169,20 @@ void PtyTerminal::OnOutput(const char* bytes, std::size_t length, void* user) {
   if (self.capturedKeys_) {
     self.capturedKeys_->append(bytes, length);
     return;
+  }
+  // libvterm answers a cursor position request with CSI row ; column R in
+  // one piece; a terminal that drew the probe's character two cells wide
+  // has its cursor one column further.
+  std::string wideAnswer;
+  int row = 0;
+  int column = 0;
+  char end = 0;
+  if (self.drawsAmbiguousWide_ &&
+      std::sscanf(std::string(bytes, length).c_str(), "\x1b[%d;%d%c", &row, &column, &end) == 3 &&
+      end == 'R') {
+    wideAnswer = "\x1b[" + std::to_string(row) + ";" + std::to_string(column + 1) + "R";
+    bytes = wideAnswer.data();
+    length = wideAnswer.size();
   }
   const int master = self.master_;
   while (length > 0) {

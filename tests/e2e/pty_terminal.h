@@ -47,6 +47,12 @@ struct LaunchOptions {
   // Whether the terminal follows xterm's request for a window size
   // (CSI 8 ; rows ; columns t), as a terminal that allows it does.
   bool answersSizeRequests = true;
+  // Whether the terminal draws the characters of ambiguous width two cells
+  // wide, as a terminal in a Chinese, Japanese or Korean set-up does: its
+  // answers to a request for the cursor's place (CSI 6 n) after one such
+  // character then count it as two cells. (libvterm itself draws them one
+  // cell wide, so that the screen read back stays as it would be.)
+  bool drawsAmbiguousWide = false;
 };
 
 // A request for a window size the program sent.
@@ -193,6 +199,7 @@ class PtyTerminal {
   std::size_t fed_ = 0;                      // bytes of output_ given to libvterm
   std::optional<ScreenSnapshot> lastAlternate_;
   bool answersSizeRequests_ = true;
+  bool drawsAmbiguousWide_ = false;
   std::size_t sizeRequestsScanned_ = 0;  // bytes of output_ looked at for size requests
   std::vector<SizeRequest> sizeRequests_;
 };

@@ -11,14 +11,44 @@ int PcColourOfAnsiIndex(int index) {
   return kPcOfAnsi[index & 7] + (index & 8);
 }
 
+// The standard text-mode palette, and by hand the nearest of xterm's cube
+// (levels 00 5F 87 AF D7 FF from 16) and grey ramp (08 to EE from 232).
+const std::array<std::uint32_t, 16> kPcRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const std::array<int, 16> kPcOf256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                      240, 63, 83, 87, 203, 207, 227, 231};
+
 namespace {
+
+ColourForm FormOf(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_RGB(&colour)) {
+    return ColourForm::kRgb;
+  }
+  return colour.indexed.idx > 15 ? ColourForm::kOf256 : ColourForm::kPalette;
+}
 
 // PC colour of a cell's colour, or kNoPcColour.
 int PcColour(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
     return foreground ? 7 : 0;
   }
-  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) {
+  if (VTERM_COLOR_IS_RGB(&colour)) {
+    const std::uint32_t rgb = (std::uint32_t{colour.rgb.red} << 16) |
+                              (std::uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
+    for (int pc = 0; pc < 16; ++pc) {
+      if (kPcRgb[static_cast<std::size_t>(pc)] == rgb) {
+        return pc;
+      }
+    }
+    return kNoPcColour;
+  }
+  if (colour.indexed.idx > 15) {
+    for (int pc = 0; pc < 16; ++pc) {
+      if (kPcOf256[static_cast<std::size_t>(pc)] == colour.indexed.idx) {
+        return pc;
+      }
+    }
     return kNoPcColour;
   }
   return PcColourOfAnsiIndex(colour.indexed.idx);
@@ -74,6 +104,11 @@ ScreenSnapshot::ScreenSnapshot(const VTermScreen* screen, VTermPos cursor, Termi
       const std::uint32_t c = cell.chars[0];
       out.character = (c == 0 || c == static_cast<std::uint32_t>(-1)) ? U' ' : char32_t{c};
       out.attr = PcAttrOfCell(cell);
+      const ColourForm foreground =
+          VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? ColourForm::kPalette : FormOf(cell.fg);
+      const ColourForm background =
+          VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? ColourForm::kPalette : FormOf(cell.bg);
+      out.colourForm = foreground == background ? foreground : ColourForm::kMixed;
     }
   }
 }

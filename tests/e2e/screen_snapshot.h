@@ -6,6 +6,7 @@
 #include <vterm.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,15 @@ inline constexpr int kColumns = 80;
 // or an index beyond the 16 PC colours).
 inline constexpr int kNoPcColour = -1;
 
+// How a cell's colours reached the terminal: as palette numbers (0 to 15, or
+// the terminal's defaults), as indices of the 256-colour set beyond them, as
+// RGB values; kMixed when its foreground and background differ in that.
+enum class ColourForm { kPalette, kOf256, kRgb, kMixed };
+
 struct SnapshotCell {
   char32_t character = U' ';
   int attr = 0x07;  // PC attribute byte, or kNoPcColour
+  ColourForm colourForm = ColourForm::kPalette;
 };
 
 // Cursor and screen state carried by the terminal's modes.
@@ -35,6 +42,10 @@ struct TerminalModes {
 
 // PC colour (0-15) of a libvterm palette index, whose order is ANSI's.
 int PcColourOfAnsiIndex(int index);
+// The PC's 16 colours as RGB (0xRRGGBB) and as the nearest of the 256-colour
+// set, indexed by PC colour.
+extern const std::array<std::uint32_t, 16> kPcRgb;
+extern const std::array<int, 16> kPcOf256;
 // The PC attribute byte of a libvterm cell; bold brightens a foreground of
 // the eight base colours, as a terminal of eight colours shows it.
 int PcAttrOfCell(const VTermScreenCell& cell);

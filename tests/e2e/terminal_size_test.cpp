@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view kTooSmall =
     "Ledgerwright needs 80 columns by 25 rows; the terminal has 80 by 24";
+// What xterm sets for the programs it runs.
+constexpr const char* kXtermItself = "XTERM_VERSION=XTerm(379)";
 
 // Resizes the terminal and waits for the program to follow. The program also
 // checks the size while it waits for a key, so one notice is enough even when
@@ -75,6 +77,7 @@ class EightyByTwentyFourTest : public testing::TestWithParam<SizeEnding> {};
 TEST_P(EightyByTwentyFourTest, AnXtermIsAskedForTwentyFiveRowsAndGetsItsSizeBack) {
   LaunchOptions options;
   options.rows = 24;
+  options.environment = {kXtermItself};
   PtyTerminal terminal(options);
   ASSERT_TRUE(WaitForBlankForm(terminal));
   EXPECT_EQ(terminal.SizeRequests(), (std::vector<SizeRequest>{{25, 80}}));
@@ -105,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Endings,
 struct SmallTerminal {
   const char* name;
   std::string term;
+  std::vector<std::string> environment;
   bool answersSizeRequests;
   bool asked;  // whether the program asks this kind of terminal for room
 };
@@ -117,6 +121,7 @@ class SmallTerminalTest : public testing::TestWithParam<SmallTerminal> {};
 TEST_P(SmallTerminalTest, TheNoticeSaysWhatIsNeededAndWhatTheTerminalHas) {
   LaunchOptions options;
   options.term = GetParam().term;
+  options.environment = GetParam().environment;
   options.rows = 24;
   options.answersSizeRequests = GetParam().answersSizeRequests;
   PtyTerminal terminal(options);
@@ -129,15 +134,20 @@ TEST_P(SmallTerminalTest, TheNoticeSaysWhatIsNeededAndWhatTheTerminalHas) {
   ASSERT_TRUE(WaitForBlankForm(terminal));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals,
-                         SmallTerminalTest,
-                         testing::Values(SmallTerminal{"XtermThatIgnoresTheRequest",
-                                                       "xterm-256color", false, true},
-                                         SmallTerminal{"Tmux", "tmux-256color", true, false},
-                                         SmallTerminal{"LinuxConsole", "linux", true, false}),
-                         [](const testing::TestParamInfo<SmallTerminal>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminals,
+    SmallTerminalTest,
+    testing::Values(
+        SmallTerminal{"XtermThatIgnoresTheRequest", "xterm-256color", {kXtermItself}, false, true},
+        // Konsole reports the rows asked for without
+        // showing them: it is never asked.
+        SmallTerminal{"Konsole", "xterm-256color", {"KONSOLE_VERSION=220402"}, true, false},
+        SmallTerminal{"AnotherXtermLike", "xterm-256color", {}, true, false},
+        SmallTerminal{"Tmux", "tmux-256color", {}, true, false},
+        SmallTerminal{"LinuxConsole", "linux", {}, true, false}),
+    [](const testing::TestParamInfo<SmallTerminal>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace lw::e2e

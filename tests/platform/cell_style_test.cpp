@@ -1,4 +1,5 @@
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/pc_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(CellStyleTest, EachPcColourShowsAsTheSameColour) {
   };
   std::vector<bool> used(16, false);
   for (int colour = 0; colour < 16; ++colour) {
-    const short shown = CursesColour(colour);
+    const short shown = AnsiColour(colour);
     ASSERT_GE(shown, 0);
     ASSERT_LT(shown, 16);
     EXPECT_EQ(terminal(shown), pc(colour)) << "PC colour " << colour;

@@ -385,7 +385,7 @@ TEST(ScreenWriterTest, ANoticeAndAForgottenScreenAreDrawnAnew) {
   Screen screen;
   screen.Frame({{3, 3, 'K', 0x07}}, kDayField);
   std::string notice;
-  screen.Writer().WriteNotice("too small", notice);
+  screen.Writer().WriteNotice(std::vector<std::string>{"too small"}, notice);
   EXPECT_EQ(notice, std::string(kHide) + "\x1b[H\x1b[2Jtoo small");
   const std::string again = screen.Frame({}, kDayField);
   EXPECT_TRUE(again.starts_with("\x1b[H\x1b[2J\x1b[4;4HK")) << again;

@@ -41,6 +41,13 @@ bool HasControlGlyphBytes(const std::string& output) {
   return false;
 }
 
+// xterm itself, as it sets up the programs it runs.
+TerminalOptions RealXterm() {
+  TerminalOptions options = TerminalOptions::ForType("xterm-256color");
+  options.environment.xtermVersion = true;
+  return options;
+}
+
 // A pseudo-terminal for the terminal layer to take, and the display it shows.
 class TerminalScreenTest : public ::testing::Test {
  protected:
@@ -48,7 +55,10 @@ class TerminalScreenTest : public ::testing::Test {
   void SetLocale(const char* name) { locale_.emplace(name); }
   // The terminal layer takes the pseudo-terminal as a terminal of the type.
   TerminfoTerminal& Open(const char* type = "xterm-256color") {
-    terminal_.emplace(pty.Slave(), pty.Slave(), type);
+    return Open(TerminalOptions::ForType(type));
+  }
+  TerminfoTerminal& Open(const TerminalOptions& options) {
+    terminal_.emplace(pty.Slave(), pty.Slave(), options);
     return *terminal_;
   }
   // The first frame, the cursor in the day field and shown: what follows is
@@ -101,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
   SetLocale("C.UTF-8");
-  TerminfoTerminal& terminal = Open();
+  TerminalOptions palette = TerminalOptions::ForType("xterm-256color");
+  palette.colours = ColourChoice::kTerminal;
+  TerminfoTerminal& terminal = Open(palette);
   EXPECT_EQ(terminal.Depth(), ColourDepth::kSixteen);
   Put(video, 3, 10, 'Y', 0x1E);  // yellow on blue
   terminal.Show(video);
@@ -126,7 +138,7 @@ TEST_P(ColourDepthTest, FollowsTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals,
                          ColourDepthTest,
-                         ::testing::Values(DepthCase{"xterm-256color", ColourDepth::kSixteen},
+                         ::testing::Values(DepthCase{"xterm-256color", ColourDepth::kOf256},
                                            DepthCase{"linux", ColourDepth::kEight},
                                            DepthCase{"xterm-mono", ColourDepth::kMonochrome}));
 
@@ -307,7 +319,7 @@ TEST_F(TerminalScreenTest, ATerminalThatHangsUpEndsTheWaitForAKey) {
 
 TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
   const termios before = pty.Modes();
-  TerminfoTerminal& terminal = Open();
+  TerminfoTerminal& terminal = Open(RealXterm());
   EXPECT_FALSE(testing::SameModes(pty.Modes(), before));
   video.SetCursorShape(0, 7);
   terminal.Show(video);
@@ -369,7 +381,7 @@ TEST_P(TerminalEndingTest, GivesTheTerminalBackAndEndsAsTheSignalSays) {
   if (child == 0) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // SIGSEGV and SIGABRT leave no core file behind
-    TerminfoTerminal& terminal = Open();
+    TerminfoTerminal& terminal = Open(RealXterm());
     video.SetCursorShape(0, 7);
     terminal.Show(video);
     if (GetParam().ending == Ending::kTerminate) {

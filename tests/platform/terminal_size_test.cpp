@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lw::platform {
 namespace {
@@ -30,6 +31,32 @@ TEST(TerminalSizeTest, TheNoticeFitsOnOneLineOfTheTerminal) {
     const std::string notice = TooSmallNotice(c.has);
     EXPECT_EQ(notice, c.notice);
     EXPECT_LE(notice.size(), static_cast<std::size_t>(c.has.columns));
+  }
+}
+
+// The notice's lines say what to do and how to leave, as far as the
+// terminal's rows and columns hold them.
+TEST(TerminalSizeTest, TheNoticeSaysWhatToDoAndHowToLeave) {
+  struct LinesCase {
+    TerminalSize has;
+    std::vector<std::string> lines;
+  };
+  for (const LinesCase& c : {
+           LinesCase{{24, 80},
+                     {"Ledgerwright needs 80 columns by 25 rows; the terminal has 80 by 24",
+                      "Make the window one row taller (for xterm: xterm -geometry 80x25).",
+                      "Q or Ctrl-C ends the program."}},
+           LinesCase{{25, 79},
+                     {"Ledgerwright needs 80 columns by 25 rows; the terminal has 79 by 25",
+                      "Make the window one column wider (for xterm: xterm -geometry 80x25).",
+                      "Q or Ctrl-C ends the program."}},
+           LinesCase{{20, 70},
+                     {"Ledgerwright needs 80 columns by 25 rows; the terminal has 70 by 20",
+                      "Make the window 5 rows taller and 10 columns wider.",
+                      "Q or Ctrl-C ends the program."}},
+           LinesCase{{2, 30}, {"Needs 80x25; has 30x2", "Make the window 23 rows taller"}},
+       }) {
+    EXPECT_EQ(TooSmallNoticeLines(c.has), c.lines);
   }
 }
 

@@ -1,16 +1,11 @@
 #include "platform/terminal/attribute_looks.h"
 
+#include "platform/terminal/pc_colours.h"
+
 namespace lw::platform {
 namespace {
 
 constexpr unsigned kModeFlags = kStyleBold | kStyleBlink | kStyleUnderline | kStyleReverse;
-
-// The PC's numbering of an ANSI colour (blue and red swapped), for setf and
-// setb.
-short PcColourOf(short ansi) {
-  constexpr short kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return static_cast<short>(kPcOfAnsi[ansi & 7] + (ansi & 8));
-}
 
 }  // namespace
 
@@ -41,9 +36,19 @@ const std::string& AttributeLooks::Colour(bool foreground, short colour) {
   if (!made) {
     const ParameterString& ansi = foreground ? setaf_ : setab_;
     const ParameterString& pc = foreground ? setf_ : setb_;
-    made.emplace(ansi.Present() ? ansi.Format(colour)
-                 : pc.Present() ? pc.Format(PcColourOf(colour))
-                                : std::string());
+    const std::uint32_t rgb = kPcColours[static_cast<std::size_t>(PcColourOfAnsi(colour))].rgb;
+    // Direct colours go as the standard sequence itself: the entries' own
+    // direct-colour strings send the values below 8 (black) as the theme's
+    // palette colours.
+    if (depth_ == ColourDepth::kDirect) {
+      made.emplace(DirectColourSequence(foreground, rgb));
+    } else if (depth_ == ColourDepth::kOf256 && ansi.Present()) {
+      made.emplace(ansi.Format(NearestOf256(rgb)));
+    } else {
+      made.emplace(ansi.Present() ? ansi.Format(colour)
+                   : pc.Present() ? pc.Format(PcColourOfAnsi(colour))
+                                  : std::string());
+    }
   }
   return *made;
 }

@@ -37,7 +37,7 @@ class AttributeLooks {
   const AttrLook& LookOf(std::uint8_t attr);
   void AppendModes(std::string& out, unsigned flags) const;
   // The sequence of a foreground (16 colours) or background (8) colour,
-  // formatted once.
+  // given by its palette number, in the depth's own colours, formatted once.
   const std::string& Colour(bool foreground, short colour);
 
   ColourDepth depth_;

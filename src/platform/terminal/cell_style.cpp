@@ -1,11 +1,9 @@
 #include "platform/terminal/cell_style.h"
 
-#include <array>
+#include "platform/terminal/pc_colours.h"
 
 namespace lw::platform {
 namespace {
-
-constexpr std::array<short, 8> kCursesOfPcColour{0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::uint8_t kIntensity = 0x08;
 constexpr std::uint8_t kBlink = 0x80;
@@ -36,21 +34,17 @@ CellStyle MonochromeStyle(std::uint8_t attr) {
 
 }  // namespace
 
-short CursesColour(int pcColour) {
-  return static_cast<short>(kCursesOfPcColour[pcColour & 7] + (pcColour & 8));
-}
-
 CellStyle StyleForAttr(std::uint8_t attr, ColourDepth depth) {
   if (depth == ColourDepth::kMonochrome) {
     return MonochromeStyle(attr);
   }
   CellStyle style;
   const int foreground = attr & 0x0F;
-  style.background = CursesColour((attr >> 4) & 0x07);
-  if (depth == ColourDepth::kSixteen) {
-    style.foreground = CursesColour(foreground);
+  style.background = AnsiColour((attr >> 4) & 0x07);
+  if (depth != ColourDepth::kEight) {
+    style.foreground = AnsiColour(foreground);
   } else {
-    style.foreground = CursesColour(foreground & 7);
+    style.foreground = AnsiColour(foreground & 7);
     if ((foreground & 8) != 0) {
       style.flags |= kStyleBold;
     }

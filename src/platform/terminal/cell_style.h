@@ -9,7 +9,9 @@
 namespace lw::platform {
 
 enum class ColourDepth {
-  kSixteen,     // 16 colours: the PC's colours one for one
+  kDirect,      // any colour by its red, green and blue: the PC's own colours
+  kOf256,       // 256 colours: the nearest of those that themes leave alone
+  kSixteen,     // 16 colours: the PC's colours one for one, as the theme has them
   kEight,       // 8 colours: bright foregrounds as bold
   kMonochrome,  // no colours: shown as a monochrome display shows them
 };
@@ -22,16 +24,14 @@ inline constexpr unsigned kStyleReverse = 8;
 inline constexpr unsigned kStyleInvisible = 16;  // the cell is drawn as a blank
 
 struct CellStyle {
-  // ANSI colour numbers; -1 on a terminal without colours.
+  // Terminal palette (ANSI) colour numbers, 0 to 15, whatever the depth
+  // (the colour strings turn them into RGB or 256-colour values); -1 on a
+  // terminal without colours.
   short foreground = -1;
   short background = -1;
   unsigned flags = 0;
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
-
-// The ANSI colour of PC colour `pcColour` (0 to 15): the PC counts blue,
-// green, red in its low bits, ANSI (and curses) red, green, blue.
-short CursesColour(int pcColour);
 
 CellStyle StyleForAttr(std::uint8_t attr, ColourDepth depth);
 

@@ -11,11 +11,17 @@
 
 namespace lw::platform {
 
+// True for the code points of ambiguous East Asian width among the code
+// page 437 glyphs.
+bool IsAmbiguousWidth(char32_t character);
+
 class GlyphTable {
  public:
   // With `utf8`, the glyphs in UTF-8 (their widths as the current locale
-  // has them); without, every glyph an ASCII look-alike.
-  explicit GlyphTable(bool utf8);
+  // has them); without, every glyph an ASCII look-alike. With
+  // `ambiguousWide` (a terminal that draws the characters of ambiguous
+  // width two cells wide), those characters as their look-alikes too.
+  explicit GlyphTable(bool utf8, bool ambiguousWide = false);
 
   std::string_view Of(std::uint8_t code) const {
     const Glyph& glyph = glyphs_[code];

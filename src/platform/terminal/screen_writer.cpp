@@ -71,10 +71,15 @@ void ScreenWriter::Clear(std::string& out) {
   at_ = CellPosition{0, 0};
 }
 
-void ScreenWriter::WriteNotice(std::string_view line, std::string& out) {
+void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& out) {
   HideCursor(out);
   Clear(out);
-  out += line;
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    if (row > 0) {
+      AppendMove(std::nullopt, {static_cast<int>(row), 0}, out);
+    }
+    out += lines[row];
+  }
   at_.reset();
   drawn_ = false;
 }

@@ -51,9 +51,9 @@ class ScreenWriter {
                   const FrameCursor& cursor,
                   std::string& out);
 
-  // Appends a notice of one line on a cleared screen, the cursor hidden; the
-  // next frame draws everything anew.
-  void WriteNotice(std::string_view line, std::string& out);
+  // Appends a notice of a few lines (ASCII) from the top left of a cleared
+  // screen, the cursor hidden; the next frame draws everything anew.
+  void WriteNotice(std::span<const std::string> lines, std::string& out);
 
   // What the terminal shows is no longer known (a terminal given back and
   // taken again): the next frame sets everything anew.

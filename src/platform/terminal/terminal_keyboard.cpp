@@ -2,7 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/program_end.h"
+
 namespace lw::platform {
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+
+}  // namespace
 
 TerminalKeyboard::TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video)
     : terminal_(terminal),
@@ -23,6 +30,12 @@ KeyPress TerminalKeyboard::ReadKey() {
       decoder_.Feed(bytes, now, decoded_);
     }
     if (!terminal_.Fits()) {
+      // The notice shows: its keys end the program, every other is dropped.
+      for (const KeyPress key : decoded_) {
+        if (key.charCode == 'q' || key.charCode == 'Q' || key.charCode == kCtrlC) {
+          throw ProgramExit{0};
+        }
+      }
       decoded_.clear();
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard of the PC over a terminal. Every wait for a key first shows
 // the display as it stands, so the screen is always up to date when the
-// program waits; keys typed while the terminal is too small are dropped.
-// ESCDELAY (milliseconds) sets how long an Esc waits for the rest of a
-// sequence, as in curses programs.
+// program waits. While the terminal is too small, Q and Ctrl-C end the
+// program (ProgramExit) and other keys are dropped. ESCDELAY (milliseconds)
+// sets how long an Esc waits for the rest of a sequence, as in curses
+// programs.
 
 #include <cstddef>
 #include <vector>

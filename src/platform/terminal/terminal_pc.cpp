@@ -71,9 +71,9 @@ class OpenTerminalPc final : public TerminalPc {
   OpenTerminalPc(TerminalDevice device,
                  DosFileSystem& files,
                  PrinterPort& printer,
-                 const char* termType = nullptr)
+                 const TerminalOptions& options)
       : device_(device),
-        terminal_(device.inputFd, device.outputFd, termType),
+        terminal_(device.inputFd, device.outputFd, options),
         video_(FactsFor(terminal_.Depth())),
         keyboard_(terminal_, video_),
         console_(terminal_, video_, device.redirected),
@@ -114,13 +114,18 @@ std::unique_ptr<TerminalPc> OpenTerminalPcOn(int inputFd,
                                              DosFileSystem& files,
                                              PrinterPort& printer) {
   return std::make_unique<OpenTerminalPc>(TerminalDevice{inputFd, outputFd, -1, redirected}, files,
-                                          printer, termType);
+                                          printer, TerminalOptions::ForType(termType));
 }
 
-std::unique_ptr<TerminalPc> TerminalPc::Open(DosFileSystem& files, PrinterPort& printer) {
+std::unique_ptr<TerminalPc> TerminalPc::Open(DosFileSystem& files,
+                                             PrinterPort& printer,
+                                             ColourChoice colours) {
+  TerminalOptions options;
+  options.environment = TerminalEnvironment::OfThisProcess();
+  options.colours = colours;
   const TerminalDevice device = TerminalDevice::Find();
   try {
-    return std::make_unique<OpenTerminalPc>(device, files, printer);
+    return std::make_unique<OpenTerminalPc>(device, files, printer, options);
   } catch (...) {
     if (device.ownFd >= 0) {
       ::close(device.ownFd);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/terminal/terminal_environment.h"
 
 namespace lw::platform {
 
@@ -18,9 +19,12 @@ struct TerminalUnavailable {
 
 class TerminalPc {
  public:
-  // Takes over the terminal; throws TerminalUnavailable. The files and the
+  // Takes over the terminal, as the process's environment describes it, in
+  // the colours chosen; throws TerminalUnavailable. The files and the
   // printer are those the program works with.
-  static std::unique_ptr<TerminalPc> Open(DosFileSystem& files, PrinterPort& printer);
+  static std::unique_ptr<TerminalPc> Open(DosFileSystem& files,
+                                          PrinterPort& printer,
+                                          ColourChoice colours = ColourChoice::kPc);
   virtual ~TerminalPc() = default;  // restores the terminal
   virtual Pc& pc() = 0;
   // Gives the terminal back as it was found. Safe to call more than once.

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lw::platform {
 
@@ -21,6 +22,12 @@ inline constexpr TerminalSize kScreenSize{25, 80};
 // cells: what size is needed and what the terminal has, in words where they
 // fit, as "80x25" figures where they do not.
 std::string TooSmallNotice(TerminalSize has);
+
+// The whole notice, a line each, as many as the terminal's rows hold and
+// each cut to its width: the notice above, what to do about it (the window
+// made taller or wider; for xterm, the size to start it with), and the keys
+// that end the program there.
+std::vector<std::string> TooSmallNoticeLines(TerminalSize has);
 
 // The size to ask for when the terminal is smaller than the screen in
 // either direction: at least 25 rows and 80 columns, and no less than it

@@ -40,6 +40,9 @@ struct TerminalStrings {
   bool backgroundColourErase = false;
   std::string rmam, smam;
 
+  // Asks the terminal where its cursor is (u7, CSI 6 n as a rule).
+  std::string cursorReport;
+
   // Taking the terminal and giving it back.
   std::string smcup, rmcup;  // the alternate screen
   std::string smkx, rmkx;    // the keypad's transmit mode

@@ -11,6 +11,12 @@ namespace {
 
 // The cursor style sequence (DECSCUSR) for an entry that does not name it.
 constexpr std::string_view kLiteralCursorStyle = "\x1b[%p1%d q";
+// xterm's 16 colours where its TERM says 8: the bright ones as SGR 90 to 97
+// (foreground) and 100 to 107 (background).
+constexpr std::string_view kSixteenSetaf = "\x1b[%?%p1%{8}%<%t%p1%{30}%+%e%p1%{82}%+%;%dm";
+constexpr std::string_view kSixteenSetab = "\x1b[%?%p1%{8}%<%t%p1%{40}%+%e%p1%{92}%+%;%dm";
+// A direct-colour entry's number of colours.
+constexpr int kDirectColours = 1 << 24;
 
 // A string capability of the current entry, without its padding ("$<5>"),
 // which only a padding-aware output routine understands.
@@ -80,8 +86,6 @@ TerminalStrings ReadStrings(const std::string& name) {
     s.cursorStyle = *style;
   } else if (name.starts_with("linux")) {
     s.blockAsVeryVisible = true;  // it reads no cursor style sequence
-  } else {
-    s.cursorStyle = kLiteralCursorStyle;
   }
   s.autoMargins = Flag("am");
   s.lateWrap = Flag("xenl");
@@ -91,17 +95,18 @@ TerminalStrings ReadStrings(const std::string& name) {
   s.smcup = String("smcup");
   s.rmcup = String("rmcup");
   s.smkx = String("smkx");
+  s.cursorReport = String("u7");
   s.rmkx = String("rmkx");
   return s;
 }
 
-ColourDepth DepthOf(const TerminalStrings& s) {
-  const bool colours =
+EntryColours ColoursOf(const TerminalStrings& s) {
+  EntryColours colours;
+  colours.colours = s.colours;
+  colours.colourStrings =
       (!s.setaf.empty() && !s.setab.empty()) || (!s.setf.empty() && !s.setb.empty());
-  if (!colours || s.colours < 8) {
-    return ColourDepth::kMonochrome;
-  }
-  return s.colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
+  colours.directColour = Flag("RGB") || s.colours >= kDirectColours;
+  return colours;
 }
 
 }  // namespace
@@ -116,10 +121,27 @@ std::optional<TerminfoEntry> ReadTerminfoEntry(const char* termType, int fd) {
   entry.strings = ReadStrings(entry.name);
   EntryKeys keys;
   entry.keys = LearnKeySequences(keys);
-  entry.depth = DepthOf(entry.strings);
-  entry.xtermAltMode = entry.name.starts_with("xterm");
+  entry.colours = ColoursOf(entry.strings);
   del_curterm(cur_term);  // everything needed is copied out
   return entry;
+}
+
+void FitToTerminal(TerminfoEntry& entry,
+                   const TerminalEnvironment& environment,
+                   ColourChoice choice) {
+  const TerminalExtras extras = ExtrasOf(KindOf(environment));
+  TerminalStrings& s = entry.strings;
+  if (s.cursorStyle.empty() && !s.blockAsVeryVisible && extras.cursorStyle) {
+    s.cursorStyle = kLiteralCursorStyle;
+  }
+  entry.xtermAltMode = extras.xtermAltMode;
+  entry.growsWhenAsked = extras.growsWhenAsked;
+  entry.depth = ChooseColourDepth(entry.colours, environment, choice);
+  if (entry.depth == ColourDepth::kSixteen && entry.colours.colours < 16 &&
+      KnownToHaveSixteenColours(environment) && !s.setaf.empty()) {
+    s.setaf = kSixteenSetaf;
+    s.setab = kSixteenSetab;
+  }
 }
 
 }  // namespace lw::platform

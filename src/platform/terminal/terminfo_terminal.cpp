@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/program_end.h"
 #include "platform/safe_text.h"
@@ -19,6 +20,7 @@
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/parameter_string.h"
 #include "platform/terminal/terminal_pc.h"
+#include "platform/terminal/width_probe.h"
 
 namespace lw::platform {
 namespace {
@@ -85,12 +87,20 @@ termios ProgramModes(termios modes) {
 
 }  // namespace
 
-TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const char* termType)
-    : inputFd_(inputFd), outputFd_(outputFd) {
+TerminalOptions TerminalOptions::ForType(const char* termType) {
+  TerminalOptions options;
   if (termType == nullptr) {
     termType = std::getenv("TERM");
   }
-  if (termType == nullptr || *termType == '\0') {
+  options.environment.term = termType != nullptr ? termType : "";
+  options.probeWidth = false;
+  return options;
+}
+
+TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const TerminalOptions& options)
+    : inputFd_(inputFd), outputFd_(outputFd) {
+  const char* termType = options.environment.term.c_str();
+  if (*termType == '\0') {
     throw TerminalUnavailable{"the terminal type is not known (TERM is not set)"};
   }
   if (!guard_.Save(inputFd, outputFd)) {
@@ -111,6 +121,7 @@ TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const char* termTy
     fail("the terminal type \"" + SafeText(termType) + "\" is not known here");
   }
   entry_ = std::move(*entry);
+  FitToTerminal(entry_, options.environment, options.colours);
   if (entry_.strings.cup.empty()) {
     fail("the terminal type \"" + SafeText(termType) + "\" cannot place the cursor");
   }
@@ -121,15 +132,22 @@ TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const char* termTy
   // gives it back before the failure goes on.
   try {
     // Without a UTF-8 locale the glyphs are shown as ASCII look-alikes.
-    writer_.emplace(entry_.strings, entry_.depth, GlyphTable(LocaleIsUtf8()));
+    const bool utf8 = LocaleIsUtf8();
+    writer_.emplace(entry_.strings, entry_.depth, GlyphTable(utf8));
     frame_.reserve(8192);
-    TakeTerminal();
-    // xterm's kind takes a request for a window size where its user allows
-    // it; other terminals ignore the request or cannot be resized by it.
-    if (entry_.name.starts_with("xterm") && RoomToAskFor(SizeNow())) {
-      sizeFound_ = SizeNow();
+    TakeTerminal(true);
+    // Only a terminal known to grow its window is asked: others ignore the
+    // request, or (Konsole) report the size asked for without showing it.
+    if (const auto size = SizeNow(); entry_.growsWhenAsked && size && RoomToAskFor(*size)) {
+      sizeFound_ = size;
     }
     guard_.Arm(RestoreBytes(false));
+    if (options.probeWidth && utf8 && !entry_.strings.cursorReport.empty()) {
+      ProbeAmbiguousWidth(options.probeWait);
+      if (ambiguousWide_) {
+        writer_.emplace(entry_.strings, entry_.depth, GlyphTable(utf8, true));
+      }
+    }
     CheckSize();
     if (sizeFound_) {
       AskForRoom(*RoomToAskFor(*sizeFound_));
@@ -145,16 +163,53 @@ TerminfoTerminal::~TerminfoTerminal() {
   Restore();
 }
 
-void TerminfoTerminal::TakeTerminal() {
+void TerminfoTerminal::TakeTerminal(bool first) {
   restored_ = false;
   const termios modes = ProgramModes(guard_.SavedModes());
   ::tcsetattr(inputFd_, TCSADRAIN, &modes);
   std::string bytes = entry_.strings.smcup + entry_.strings.smkx;
   if (entry_.xtermAltMode) {
-    bytes += kXtermMetaSave;
+    if (first) {
+      bytes += kXtermMetaSave;
+    }
     bytes += kXtermMetaSendsEscape;
   }
   SendBytes(bytes);
+}
+
+void TerminfoTerminal::ProbeAmbiguousWidth(std::chrono::milliseconds wait) {
+  std::string bytes = ParameterString(entry_.strings.cup).Format(0, 0);
+  bytes += kWidthProbeGlyph;
+  bytes += entry_.strings.cursorReport;
+  SendBytes(bytes);
+  const auto deadline = Clock::now() + wait;
+  char input[256];
+  for (;;) {
+    if (const auto report = TakePositionReport(earlyInput_)) {
+      ambiguousWide_ = DrawnTwoCellsWide(*report);
+      return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      break;
+    }
+    pollfd ready{inputFd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) {
+      continue;
+    }
+    if (polled <= 0 || (ready.revents & POLLIN) == 0) {
+      break;
+    }
+    const ssize_t got = ::read(inputFd_, input, sizeof input);
+    if (got <= 0) {
+      break;
+    }
+    earlyInput_.append(input, static_cast<std::size_t>(got));
+  }
+  // No answer in time: the glyphs as the locale has them, and an answer that
+  // comes later is kept out of the keys.
+  probeAnswerAwaited_ = true;
 }
 
 std::string TerminfoTerminal::RestoreBytes(bool withCursorPlace) const {
@@ -183,12 +238,12 @@ std::string TerminfoTerminal::RestoreBytes(bool withCursorPlace) const {
   return bytes;
 }
 
-TerminalSize TerminfoTerminal::SizeNow() const {
+std::optional<TerminalSize> TerminfoTerminal::SizeNow() const {
   winsize size{};
-  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0) {
-    return {};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
   }
-  return {size.ws_row, size.ws_col};
+  return TerminalSize{size.ws_row, size.ws_col};
 }
 
 void TerminfoTerminal::AskForRoom(TerminalSize size) {
@@ -196,7 +251,7 @@ void TerminfoTerminal::AskForRoom(TerminalSize size) {
   // A terminal that takes the request answers at once; the form is then
   // drawn on the larger window without the notice coming first. One that
   // ignores it costs this wait once.
-  const TerminalSize before = SizeNow();
+  const auto before = SizeNow();
   for (int waited = 0; waited < kSizeAnswerMs && SizeNow() == before; waited += 5) {
     ::usleep(5000);
   }
@@ -204,19 +259,17 @@ void TerminfoTerminal::AskForRoom(TerminalSize size) {
 }
 
 void TerminfoTerminal::CheckSize() {
-  winsize size{};
-  if (::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
+  if (const auto size = SizeNow()) {
+    rows_ = size->rows;
+    columns_ = size->columns;
     fits_ = rows_ >= kScreenRows && columns_ >= kScreenColumns;
   }
   redrawAll_ = true;
 }
 
 bool TerminfoTerminal::FollowSizeChange() {
-  winsize size{};
-  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0 ||
-      (size.ws_row == rows_ && size.ws_col == columns_)) {
+  const auto size = SizeNow();
+  if (!size || *size == TerminalSize{rows_, columns_}) {
     return false;
   }
   CheckSize();
@@ -230,7 +283,7 @@ void TerminfoTerminal::Show(const EmulatedVideo& video) {
   frame_.clear();
   if (!fits_) {
     if (redrawAll_) {
-      writer_->WriteNotice(TooSmallNotice({rows_, columns_}), frame_);
+      writer_->WriteNotice(TooSmallNoticeLines({rows_, columns_}), frame_);
       SendBytes(frame_);
       redrawAll_ = false;
     }
@@ -263,6 +316,9 @@ std::string TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
   if (restored_) {
     throw InputExhausted{};  // the terminal is no longer ours to read
   }
+  if (!earlyInput_.empty()) {
+    return std::exchange(earlyInput_, {});
+  }
   char bytes[kReadSize];
   for (;;) {
     if (guard_.TakeContinued()) {
@@ -290,7 +346,11 @@ std::string TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
     // at now and then.
     const ssize_t got = ::read(inputFd_, bytes, sizeof bytes);
     if (got > 0) {
-      return std::string(bytes, static_cast<std::size_t>(got));
+      std::string input(bytes, static_cast<std::size_t>(got));
+      if (probeAnswerAwaited_ && TakePositionReport(input)) {
+        probeAnswerAwaited_ = false;  // the width probe's late answer, no key
+      }
+      return input;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
@@ -314,13 +374,7 @@ void TerminfoTerminal::Resume() {
   // (a shell's `stty sane`) and drawn over the screen; a stop asked for gave
   // the terminal back. The setting xterm's Alt mode had at the start stays
   // saved.
-  const termios modes = ProgramModes(guard_.SavedModes());
-  ::tcsetattr(inputFd_, TCSADRAIN, &modes);
-  std::string bytes = entry_.strings.smcup + entry_.strings.smkx;
-  if (entry_.xtermAltMode) {
-    bytes += kXtermMetaSendsEscape;
-  }
-  SendBytes(bytes);
+  TakeTerminal(false);
   FollowSizeChange();
   RedrawAll();
 }

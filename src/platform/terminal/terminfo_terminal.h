@@ -14,6 +14,7 @@
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_environment.h"
 #include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_size.h"
 #include "platform/terminal/terminfo_entry.h"
@@ -21,16 +22,32 @@
 
 namespace lw::platform {
 
+struct TerminalOptions {
+  // The terminal's settings; its type is `environment.term`.
+  TerminalEnvironment environment;
+  ColourChoice colours = ColourChoice::kPc;
+  // Whether the start finds out how wide the terminal draws the characters
+  // of ambiguous width (and how long it waits for the answer).
+  bool probeWidth = true;
+  std::chrono::milliseconds probeWait{300};
+
+  // Terminal type `termType` ($TERM when null) and nothing else of the
+  // environment, without the width probe: a terminal as tests set it up.
+  static TerminalOptions ForType(const char* termType);
+};
+
 class TerminfoTerminal {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Takes over the terminal on `inputFd` and `outputFd` (the same terminal)
-  // as terminal type `termType`, or $TERM when it is null. An xterm smaller
-  // than 80 x 25 is asked for a window that large, and given its old size
-  // back at the end. Throws TerminalUnavailable with the reason when the
-  // terminal cannot be taken over.
-  TerminfoTerminal(int inputFd, int outputFd, const char* termType = nullptr);
+  // Takes over the terminal on `inputFd` and `outputFd` (the same terminal).
+  // A terminal known to grow its window when asked (xterm) is asked for
+  // 80 x 25 when smaller, and given its old size back at the end. Throws
+  // TerminalUnavailable with the reason when the terminal cannot be taken
+  // over.
+  TerminfoTerminal(int inputFd, int outputFd, const TerminalOptions& options);
+  TerminfoTerminal(int inputFd, int outputFd, const char* termType = nullptr)
+      : TerminfoTerminal(inputFd, outputFd, TerminalOptions::ForType(termType)) {}
   ~TerminfoTerminal();
   TerminfoTerminal(const TerminfoTerminal&) = delete;
   TerminfoTerminal& operator=(const TerminfoTerminal&) = delete;
@@ -46,6 +63,9 @@ class TerminfoTerminal {
   void Show(const EmulatedVideo& video);
   // True while the terminal has room for the 80 x 25 screen.
   bool Fits() const { return fits_; }
+  // True when the terminal draws characters of ambiguous width two cells
+  // wide: they are shown as single-width look-alikes.
+  bool DrawsAmbiguousWide() const { return ambiguousWide_; }
 
   // Waits for input until `deadline` (none: as long as it takes) and gives
   // the bytes that came; none when the deadline passed or the wait ended for
@@ -61,11 +81,16 @@ class TerminfoTerminal {
   void Restore();
 
  private:
-  // The program's terminal modes and the bytes that take the terminal.
-  void TakeTerminal();
+  // The program's terminal modes and the bytes that take the terminal;
+  // `first`: the setting of xterm's Alt mode is saved, to be put back.
+  void TakeTerminal(bool first);
   std::string RestoreBytes(bool withCursorPlace) const;
+  // Finds out whether the terminal draws characters of ambiguous width two
+  // cells wide, and if so shows their look-alikes.
+  void ProbeAmbiguousWidth(std::chrono::milliseconds wait);
   void CheckSize();
-  TerminalSize SizeNow() const;
+  // The terminal's size as the system has it; none when it is not known.
+  std::optional<TerminalSize> SizeNow() const;
   // Asks the terminal for a window of `size` and waits a little for it.
   void AskForRoom(TerminalSize size);
   // After a stop and continue: the program's terminal modes set again and
@@ -84,6 +109,12 @@ class TerminfoTerminal {
   TerminfoEntry entry_;
   TextDecoder text_;
   std::optional<ScreenWriter> writer_;
+  bool ambiguousWide_ = false;
+  // Input that came while the start waited for the width probe's answer,
+  // for the first Read(); and whether the answer is still to come (and is
+  // then taken out of the input when it does).
+  std::string earlyInput_;
+  bool probeAnswerAwaited_ = false;
   bool restored_ = true;  // until the terminal is taken
   // Without an alternate screen the last screen stays in view after the end.
   bool keepsLastScreen_ = false;

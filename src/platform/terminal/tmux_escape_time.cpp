@@ -145,4 +145,18 @@ std::optional<std::string> TmuxEscapeTimeAdvice(std::chrono::milliseconds wait) 
   return milliseconds ? EscapeTimeAdvice(*milliseconds) : std::nullopt;
 }
 
+std::string ScreenMapTimeoutAdvice() {
+  return "ledgerwright: screen holds Esc back for its maptimeout (300 ms unless set): Esc\n"
+         "and a key typed within that time arrive as Alt and the key. Put \"maptimeout 10\"\n"
+         "in ~/.screenrc, or type Ctrl-A : maptimeout 10 and Enter.";
+}
+
+std::optional<std::string> EscapeDelayAdvice() {
+  const char* screen = std::getenv("STY");
+  if (screen != nullptr && *screen != '\0') {
+    return ScreenMapTimeoutAdvice();
+  }
+  return TmuxEscapeTimeAdvice();
+}
+
 }  // namespace lw::platform

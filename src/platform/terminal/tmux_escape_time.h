@@ -30,4 +30,12 @@ std::optional<std::string> EscapeTimeAdvice(int milliseconds);
 std::optional<std::string> TmuxEscapeTimeAdvice(
     std::chrono::milliseconds wait = std::chrono::milliseconds(500));
 
+// What to tell the user inside screen ($STY is set): screen holds an Esc
+// back for its maptimeout (300 ms unless set), which cannot be asked for.
+std::string ScreenMapTimeoutAdvice();
+
+// The advice for the key delay of the terminal multiplexer the program runs
+// in: screen's maptimeout inside screen, else tmux's escape-time (above).
+std::optional<std::string> EscapeDelayAdvice();
+
 }  // namespace lw::platform
