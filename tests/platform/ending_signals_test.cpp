@@ -1,6 +1,6 @@
 // The one list of ending signals, and the part of it a save holds off.
 
-#include "platform/linux/ending_signals.h"
+#include "platform/posix/ending_signals.h"
 
 #include <signal.h>
 
@@ -8,14 +8,12 @@
 
 #include <set>
 
-#include "platform/linux/signal_block.h"
-
 namespace lw::platform {
 namespace {
 
 TEST(EndingSignalsTest, ASaveHoldsOffWhatIsSentAndNeverWhatTheProgramRaisesItself) {
   std::set<int> listed;
-  const sigset_t held = SignalBlock::EndingSignals();
+  const sigset_t held = EndingSignalsFromOutside();
   for (const EndingSignal& signal : EndingSignals()) {
     EXPECT_TRUE(listed.insert(signal.number).second) << "listed twice: " << signal.number;
     EXPECT_EQ(sigismember(&held, signal.number) == 1,

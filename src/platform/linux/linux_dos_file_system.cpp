@@ -19,6 +19,7 @@
 #include "platform/linux/replacement_file.h"
 #include "platform/linux/signal_block.h"
 #include "platform/linux/temporary_file_names.h"
+#include "platform/posix/ending_signals.h"
 #include "platform/program_end.h"
 
 namespace lw::platform {
@@ -194,8 +195,7 @@ void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view con
   const std::string stored = StoredDosName(name);
   // A signal that would end the program waits until the new file has taken
   // the old one's place or is gone again.
-  const SignalBlock holdEndingSignals(SignalBlock::EndingSignals(),
-                                      SignalBlock::Raised::kDelivered);
+  const SignalBlock holdEndingSignals(EndingSignalsFromOutside(), SignalBlock::Raised::kDelivered);
   const FileDescriptor directory = OpenDirectory(calls_, directory_, work, open);
   const std::optional<FoundEntry> existing =
       FindDosEntry(calls_, directory.get(), stored, work, open);

@@ -17,6 +17,7 @@
 #include "platform/linux/signal_block.h"
 #include "platform/linux/state_folder.h"
 #include "platform/linux/temporary_file_names.h"
+#include "platform/posix/ending_signals.h"
 
 namespace lw::platform {
 namespace {
@@ -137,8 +138,7 @@ RescueCopy KeepCopy(FileCalls& calls,
                     const CopyKind& kind,
                     std::string_view name,
                     std::string_view contents) {
-  const SignalBlock holdEndingSignals(SignalBlock::EndingSignals(),
-                                      SignalBlock::Raised::kDelivered);
+  const SignalBlock holdEndingSignals(EndingSignalsFromOutside(), SignalBlock::Raised::kDelivered);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/linux/ending_signals.h"
-
 namespace lw::platform {
 namespace {
 
@@ -49,17 +47,6 @@ SignalBlock::~SignalBlock() {
     }
   }
   pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-}
-
-sigset_t SignalBlock::EndingSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const EndingSignal& signal : lw::platform::EndingSignals()) {
-    if (signal.cause == EndingSignalCause::kFromOutside) {
-      sigaddset(&signals, signal.number);
-    }
-  }
-  return signals;
 }
 
 }  // namespace lw::platform

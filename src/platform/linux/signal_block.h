@@ -23,12 +23,6 @@ class SignalBlock {
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;
 
-  // Every signal whose default action ends the process and that another
-  // process or the terminal sends (ending_signals.h); those the program
-  // raises by its own doing are left out, since holding them off would only
-  // hide them.
-  static sigset_t EndingSignals();
-
  private:
   sigset_t signals_{};
   sigset_t wasPending_{};

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/ending_signals.h"
+#include "platform/posix/ending_signals.h"
 
 namespace lw::platform {
 

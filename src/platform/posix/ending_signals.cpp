@@ -1,18 +1,24 @@
-#include "platform/linux/ending_signals.h"
-
-#include <csignal>
+#include "platform/posix/ending_signals.h"
 
 namespace lw::platform {
 namespace {
 
 // Ending by default: terminate (TERM, HUP, INT, USR1, USR2, ALRM, VTALRM,
-// PROF, IO, PWR, STKFLT) or dump core (QUIT, SEGV, BUS, FPE, ILL, ABRT, XFSZ,
-// XCPU, SYS, TRAP). SIGXFSZ comes from a write past the file size limit
-// (`ulimit -f`), which the file layer holds off around its writes to see the
-// error instead; sent from outside, it ends the program as it would any.
-constexpr std::array kSentRestoreThenEnd = {SIGTERM, SIGHUP,  SIGINT,   SIGQUIT,   SIGUSR1,
-                                            SIGUSR2, SIGALRM, SIGXCPU,  SIGVTALRM, SIGPROF,
-                                            SIGIO,   SIGPWR,  SIGSTKFLT};
+// PROF, IO, and on Linux PWR and STKFLT) or dump core (QUIT, SEGV, BUS, FPE,
+// ILL, ABRT, XFSZ, XCPU, SYS, TRAP). SIGXFSZ comes from a write past the file
+// size limit (`ulimit -f`), which the file layer holds off around its writes
+// to see the error instead; sent from outside, it ends the program as it
+// would any.
+constexpr std::array kSentRestoreThenEnd = {
+    SIGTERM,   SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr std::array kRaisedRestoreThenEnd = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                                               SIGABRT, SIGXFSZ, SIGSYS, SIGTRAP};
 constexpr std::array kRaisedIgnored = {SIGPIPE};
@@ -39,6 +45,17 @@ EndingSignalList EndingSignals() {
     add(number, EndingSignalUse::kRestoreThenEnd, EndingSignalCause::kFromOutside);
   }
   return list;
+}
+
+sigset_t EndingSignalsFromOutside() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const EndingSignal& signal : EndingSignals()) {
+    if (signal.cause == EndingSignalCause::kFromOutside) {
+      sigaddset(&signals, signal.number);
+    }
+  }
+  return signals;
 }
 
 }  // namespace lw::platform

@@ -6,6 +6,8 @@
 // their usual meaning. SIGKILL and SIGSTOP cannot be caught, and the C
 // library keeps the two signals below SIGRTMIN for its threads.
 
+#include <signal.h>
+
 #include <array>
 #include <cstddef>
 
@@ -47,5 +49,11 @@ struct EndingSignalList {
 // Every such signal of this system, the real-time ones included (their
 // range is known only at run time).
 EndingSignalList EndingSignals();
+
+// Of them, those sent by another process or the terminal, as a set: the
+// signals a save holds off over the steps that must not be cut short. Those
+// the program raises by its own doing are left out, since holding them off
+// would only hide them.
+sigset_t EndingSignalsFromOutside();
 
 }  // namespace lw::platform
