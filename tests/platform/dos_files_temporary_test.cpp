@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "dos_files_faulty_calls.h"
 #include "dos_files_temp_directory.h"
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/temporary_file_names.h"
@@ -92,6 +93,36 @@ TEST(StaleTemporaryFilesTest, NeverStopASaveAndTheNextSaveRemovesThem) {
   EXPECT_EQ(
       directory.Contents(),
       (Contents{{"-503ACME.LWR", kImage}, {".lw1x.tmp", "not one of ours"}, {runningName, ""}}));
+}
+
+// A save and a store look a name up without listing the folder, which
+// costs as much as the folder is large. Between two saves of one run,
+// another program makes a file of the same name in other capitals, and a
+// killed save leaves its temporary file: the next save finds both, the
+// file replaced under its own name, the temporary file removed; the store
+// finds its file in other capitals too. Only a folder that changed is
+// listed again.
+TEST(SavesOfOneRunTest, FindWhatAnotherProgramMadeBetweenThemWithoutListingTheFolder) {
+  testing::TempDirectory directory;
+  testing::TempDirectory state;
+  testing::FaultyFileCalls calls;
+  LinuxDosFileSystem files(directory.string(), calls, {state.string(), state.string(), ""});
+  files.ReplaceFile("NEW.LWR", kImage);
+  files.ReplaceFile("NEW.LWR", kImage);  // the folder is as the last save left it
+  EXPECT_EQ(calls.Count(testing::Call::kListDirectory), 1);
+
+  directory.Write("-503acme.lwr", "another program's");
+  directory.Write(TemporaryName(EndedProcess(), 1), "left by a killed save");
+  files.ReplaceFile("-503Acme.lwr", kImage);
+  EXPECT_EQ(calls.Count(testing::Call::kListDirectory), 2);
+  directory.Write("records.ldb", testing::kRecords);
+  testing::SearchAndAppendRecord(files);
+  testing::SearchAndAppendRecord(files);
+  EXPECT_EQ(calls.Count(testing::Call::kListDirectory), 2);
+  EXPECT_EQ(directory.Contents(),
+            (Contents{{"NEW.LWR", kImage},
+                      {"-503acme.lwr", kImage},
+                      {"records.ldb", testing::kRecords + std::string(2 * 1373, 'n')}}));
 }
 
 }  // namespace
