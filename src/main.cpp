@@ -1,6 +1,7 @@
 // Ledgerwright: an order form for mail-order and telephone-order purchases.
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine)
   lw::platform::SpoolerCommand spooler;
   spooler.raw = commandLine.printRaw;
   spooler.destination = commandLine.printer;
+  spooler.timeOut = std::chrono::seconds(commandLine.printTimeoutSeconds);
   return spooler;
 }
 

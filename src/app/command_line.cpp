@@ -13,6 +13,25 @@ constexpr std::string_view kUsageLines =
 constexpr std::string_view kListOption = "--list";
 constexpr std::string_view kCsvOption = "--csv";
 constexpr std::string_view kPrinterOption = "--printer";
+constexpr std::string_view kPrintTimeoutOption = "--print-timeout";
+
+// A whole number of seconds from 1 to a day, digits only.
+std::optional<int> Seconds(std::string_view text) {
+  if (text.empty() || text.size() > 5) {
+    return std::nullopt;
+  }
+  int seconds = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds < 1 || seconds > kLongestPrintTimeoutSeconds) {
+    return std::nullopt;
+  }
+  return seconds;
+}
 
 CommandLine Failed(CommandLine commandLine, std::string error) {
   commandLine.action = Action::UsageError;
@@ -106,6 +125,24 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
         return Failed(std::move(commandLine), "option '--printer' needs a printer name");
       }
       commandLine.printer = name;
+    } else if (argument == kPrintTimeoutOption || argument.starts_with("--print-timeout=")) {
+      std::string_view value;
+      if (argument == kPrintTimeoutOption) {
+        if (i + 1 == arguments.size()) {
+          return Failed(std::move(commandLine),
+                        "option '--print-timeout' needs a number of seconds");
+        }
+        value = arguments[++i];
+      } else {
+        value = argument.substr(kPrintTimeoutOption.size() + 1);
+      }
+      const std::optional<int> seconds = Seconds(value);
+      if (!seconds) {
+        return Failed(std::move(commandLine),
+                      "option '--print-timeout' takes a whole number of seconds from 1 to " +
+                          std::to_string(kLongestPrintTimeoutSeconds));
+      }
+      commandLine.printTimeoutSeconds = *seconds;
     } else if (argument == kListOption || argument.starts_with("--list=")) {
       if (argument != kListOption) {
         asked.pattern = argument.substr(kListOption.size() + 1);
@@ -166,6 +203,9 @@ std::string HelpText() {
          "                      default (LPDEST, PRINTER or lpoptions -d)\n"
          "      --print-raw     send the code page 437 bytes of the form unchanged\n"
          "                      (lp -o raw), for a text printer on a raw queue\n"
+         "      --print-timeout SECONDS\n"
+         "                      end a printout that the spooler has not taken after\n"
+         "                      SECONDS (default 10), for a slow remote scheduler\n"
          "\n"
          "  -h, --help          show this help and exit\n"
          "      --version       show the version and exit\n"

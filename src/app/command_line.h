@@ -4,6 +4,7 @@
 // saved orders and a saved order that cannot be opened are all answered
 // before the terminal is taken.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ enum class CsvRows {
   kLineItems,  // --csv: one row per line item
   kOrders,     // --csv=orders: one row per order
 };
+
+inline constexpr int kDefaultPrintTimeoutSeconds = 10;
+// A day: more is a mistake, not a slow scheduler.
+inline constexpr int kLongestPrintTimeoutSeconds = 86400;
 
 struct CommandLine {
   enum class Action {
@@ -34,6 +39,9 @@ struct CommandLine {
   bool terminalColours = false;
   // --printer NAME: the spooler's destination; empty for its default.
   std::string printer;
+  // --print-timeout SECONDS: how long a printout may take, from its first
+  // character to the spooler's answer, before the spooler is ended.
+  int printTimeoutSeconds = kDefaultPrintTimeoutSeconds;
   // OpenOrder: the saved order's file, as given.
   std::string file;
   // ListOrders: the text the orders listed contain; empty lists them all.

@@ -22,6 +22,7 @@ class NextKeyWatch final : public platform::Keyboard {
     }
     return key;
   }
+  void DropTypedKeys() override { keyboard_.DropTypedKeys(); }
   void OnNextKey(std::function<void()> act) { onNextKey_ = std::move(act); }
 
  private:

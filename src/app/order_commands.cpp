@@ -44,6 +44,14 @@ std::string Program::PrintOrder() {
   std::int16_t printerNumber = 1;  // the first parallel printer
   const std::int16_t activePage = -1;
   pc_.printer.NameNextPrintout(PrintoutTitle(order_));
+  // Shown once every character is sent: the printed page never holds it.
+  pc_.printer.OnSlowAnswer([this](std::string_view destination) {
+    const std::string text =
+        destination.empty() ? std::string(layout::kPrinting)
+                            : std::string(layout::kPrintingOn) + std::string(destination) + "...";
+    PrintAt(layout::kNoticeRow, 1, text.substr(0, layout::kCommandHintLine1.size()),
+            layout::kPrintingColour);
+  });
   store::PrintScreen(screen_, pc_.printer, printerNumber, activePage);
   // A printout that failed is told, so that it is never taken for one that
   // was made; the printer's own reason where it gave one.
@@ -60,6 +68,10 @@ void Program::ShowPrintNotice(const std::string& notice) {
   std::string text = notice.substr(0, width);
   text.resize(width, ' ');
   PrintAt(layout::kNoticeRow, 1, text, layout::kNoticeColour);
+  // Keys typed while the printout was under way were typed without the
+  // notice: they neither clear it nor act on what it tells (a Q and Enter
+  // would end the program before the notice was read).
+  keys_.DropTypedKeys();
   keys_.OnNextKey([this] {
     // The editor's cursor stays where it is.
     const int row = screen_.CursorRow();

@@ -17,6 +17,9 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Blocks until a key arrives. May throw InputExhausted (program_end.h).
   virtual KeyPress ReadKey() = 0;
+  // Drops the keys typed so far and not yet read, once the screen shows
+  // what the program wrote: they were typed before the user could see it.
+  virtual void DropTypedKeys() {}
 };
 
 }  // namespace lw::platform

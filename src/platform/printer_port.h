@@ -2,6 +2,7 @@
 // The parallel printer as the BIOS printer service drives it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ class PrinterPort {
   // page 437 and in the words of whatever failed; empty when it was
   // printed, or when nothing more is known than the status.
   virtual std::string LastFailure() const { return {}; }
+
+  // What to do when a printout's answer is slow: called at most once a
+  // printout, from EndOfPrintout(), once the printer has had every
+  // character and has not answered within a short moment, with the
+  // destination's name where known (else empty), so that the wait can be
+  // shown. It is kept for every printout after.
+  using SlowAnswer = std::function<void(std::string_view destination)>;
+  virtual void OnSlowAnswer(SlowAnswer show) { (void)show; }
 };
 
 }  // namespace lw::platform

@@ -114,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "a saved order to open ('a.lwr') and --csv=orders cannot be given together"}));
 
+TEST(CommandLineValues, ThePrintTimeoutInWholeSecondsFromOneToADay) {
+  EXPECT_EQ(Parse({}).printTimeoutSeconds, 10);
+  EXPECT_EQ(Parse({"--print-timeout", "1"}).printTimeoutSeconds, 1);
+  EXPECT_EQ(Parse({"--print-timeout=86400", "2312ACME.LWR"}).printTimeoutSeconds, 86400);
+  const std::string range =
+      "option '--print-timeout' takes a whole number of seconds from 1 to 86400";
+  for (const std::vector<std::string_view>& wrong :
+       std::vector<std::vector<std::string_view>>{{"--print-timeout", "0"},
+                                                  {"--print-timeout=86401"},
+                                                  {"--print-timeout", "1.5"},
+                                                  {"--print-timeout", "-1"},
+                                                  {"--print-timeout", "99999999999"},
+                                                  {"--print-timeout="}}) {
+    const CommandLine got = Parse(wrong);
+    EXPECT_EQ(got.action, Action::UsageError) << wrong.back();
+    EXPECT_EQ(got.error, range) << wrong.back();
+  }
+  EXPECT_EQ(Parse({"--print-timeout"}).error, "option '--print-timeout' needs a number of seconds");
+}
+
 TEST(CommandLineValues, TheFileThePatternAndTheRowsOfTheCsv) {
   EXPECT_EQ(Parse({"./-503ACME.LWR"}).file, "./-503ACME.LWR");
   EXPECT_EQ(Parse({"--", "-503ACME.LWR"}).file, "-503ACME.LWR");
@@ -131,8 +151,9 @@ TEST(CommandLineValues, TheFileThePatternAndTheRowsOfTheCsv) {
 TEST(CommandLineTexts, NameTheOptionsAndTheWayOn) {
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: ledgerwright "));
-  for (const char* option : {"--printer NAME", "--print-raw", "--help", "--version", "FILE.LWR",
-                             "--list [PATTERN]", "--csv", "--csv=orders"}) {
+  for (const char* option :
+       {"--printer NAME", "--print-raw", "--print-timeout SECONDS", "--help", "--version",
+        "FILE.LWR", "--list [PATTERN]", "--csv", "--csv=orders"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   const std::string version = VersionText();

@@ -235,5 +235,86 @@ TEST_F(CommandPrompt, APrintoutAfterAFailedOneIsNotToldAsFailed) {
   EXPECT_EQ(pc.printer.printouts, 2);
 }
 
+// A printer slow to answer: the wait is told on the first hint row once
+// every character is sent, and the hints are back after it.
+struct SlowAnswer {
+  const char* name;
+  std::string destination;  // as the printer knows it
+  std::string shown;
+};
+
+class SlowPrintout : public CommandPrompt, public ::testing::WithParamInterface<SlowAnswer> {};
+
+TEST_P(SlowPrintout, IsShownWhileItLastsAndNeverPrinted) {
+  std::string whileWaiting;
+  pc.printer.whileAnswering = [&] {
+    pc.printer.AnswerSlowly(GetParam().destination);
+    whileWaiting = Row(24);
+    EXPECT_EQ(Attr(24, 1), 7);
+    EXPECT_EQ(Row(25), std::string(80, ' '));
+  };
+  ReachPrompt();
+  Accept("p");
+  Then([&] {
+    EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1);
+    EXPECT_EQ(Attr(24, 1), 49);
+  });
+  Run();
+  std::string shown = GetParam().shown;
+  shown.resize(80, ' ');
+  EXPECT_EQ(whileWaiting, shown);
+  ASSERT_EQ(pc.printer.received.size(), 2050u);
+  EXPECT_EQ(pc.printer.received.substr(23 * 82, 82), std::string(80, ' ') + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printer,
+    SlowPrintout,
+    ::testing::Values(SlowAnswer{"DestinationKnown", "PDF", "Printing on PDF..."},
+                      SlowAnswer{"DefaultDestination", "", "Printing..."},
+                      SlowAnswer{"LongNameIsCutAtTheHints", std::string(80, 'N'),
+                                 "Printing on " + std::string(58, 'N')}),
+    [](const auto& answer) { return std::string(answer.param.name); });
+
+// Keys typed while a printout is under way (a Q and Enter, to leave once it
+// is done): where the printout ends with a notice they are dropped, so that
+// the notice stays until a key typed after it is shown; otherwise they are
+// kept, as the PC's keyboard kept them.
+TEST_F(CommandPrompt, KeysTypedDuringAPrintoutThatFailsLeaveTheNotice) {
+  pc.printer.failNextPrintout = true;
+  pc.printer.failureReason = "lp: busy";
+  pc.printer.whileAnswering = [&] {
+    pc.keyboard.TypeAhead({'q', 0});
+    pc.keyboard.TypeAhead(keys::kEnter);
+  };
+  ReachPrompt();
+  Accept("p");
+  Then([&] {
+    EXPECT_EQ(Text(24, 1, 21), "Not printed: lp: busy");
+    EXPECT_EQ(Text(25, 76, 1), " ");
+  });
+  pc.keyboard.Type("x");
+  Then([&] {
+    EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1);
+    EXPECT_EQ(Text(25, 76, 1), "X");
+  });
+  const ProgramResult result = Run();
+  EXPECT_TRUE(result.inputExhausted);  // the typed Q and Enter did not end it
+  EXPECT_EQ(pc.keyboard.KeysDropped(), 2u);
+}
+
+TEST_F(CommandPrompt, KeysTypedDuringAPrintoutThatIsTakenAreKept) {
+  pc.printer.whileAnswering = [&] {
+    pc.keyboard.TypeAhead({'q', 0});
+    pc.keyboard.TypeAhead(keys::kEnter);
+  };
+  ReachPrompt();
+  Accept("p");
+  const ProgramResult result = Run();
+  EXPECT_FALSE(result.inputExhausted);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(pc.keyboard.KeysDropped(), 0u);
+}
+
 }  // namespace
 }  // namespace lw::app::testing

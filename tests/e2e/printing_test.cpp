@@ -4,6 +4,8 @@
 // starts a private CUPS scheduler for it), the printout also goes through
 // CUPS to a PDF that is read back.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,8 +33,9 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
-// The name F4 saves this order under, as the spooler's job title.
-constexpr std::string_view kTitle = "2412CAF\u00e9.LWR";
+// The name F4 saves this order under (2412CAF\u00e9.LWR), as the spooler's job
+// title: folded to ASCII, which every program that shows it reads alike.
+constexpr std::string_view kTitle = "2412CAFe.LWR";
 
 // An order with accented letters in the header and a line item, at the command prompt.
 testing::AssertionResult EnterAccentedOrder(PtyTerminal& terminal) {
@@ -163,12 +166,13 @@ struct Failure {
   const char* name;
   std::string lp;  // what the fake lp does after taking the job; none: no lp on PATH
   std::string notice;
+  std::vector<std::string> arguments = {};
 };
 
 class FailedPrintoutTest : public PrintingTest, public testing::WithParamInterface<Failure> {};
 
 TEST_P(FailedPrintoutTest, IsToldUntilTheNextKey) {
-  LaunchOptions options = Options();
+  LaunchOptions options = Options(GetParam().arguments);
   if (GetParam().lp.empty()) {
     fs::create_directories(Bin());
     options.systemPath = false;
@@ -181,7 +185,6 @@ TEST_P(FailedPrintoutTest, IsToldUntilTheNextKey) {
 
   terminal.Send("p");
   terminal.Send(keys::kEnter);
-  // A spooler that never answers is given 10 seconds.
   ASSERT_TRUE(terminal.WaitFor(
       [&](const ScreenSnapshot& s) {
         return s.HasTextAt(24, 1, GetParam().notice) && s.AttrRunIs(24, 1, 70, 79) &&
@@ -215,8 +218,97 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"LpMissing", "", "Not printed: cannot start lp: No such file or directory"},
         Failure{"LpFails", "echo 'lp: Error - The printer or class does not exist.' >&2; exit 1",
                 "Not printed: lp: Error - The printer or class does not exist."},
-        Failure{"LpNeverAnswers", "exec sleep 60", "Not printed: lp did not finish within 10 s"}),
+        Failure{"LpNeverAnswers",
+                "exec sleep 60",
+                "Not printed: lp did not finish within 1 s",
+                {"--print-timeout", "1"}},
+        // As a password prompt does: lp, outside the terminal's foreground
+        // group, is stopped by its read.
+        Failure{"LpReadsTheTerminal",
+                "printf 'Password for clerk on localhost? ' > /dev/tty; read answer < /dev/tty",
+                "Not printed: lp waited for input from the terminal"}),
     [](const auto& failure) { return std::string(failure.param.name); });
+
+TEST_F(PrintingTest, ASpoolerThatWritesOnTheTerminalAndLeavesAChildLeavesTheFormWhole) {
+  // It clears the screen and writes over it, and leaves behind a child that
+  // would do so again later.
+  const fs::path child = spool_ / "child.pid";
+  FakeLp("printf '\\033[2J\\033[HSCRIBBLE' > /dev/tty; sleep 300 & echo $! > '" + child.string() +
+         "'; exit 0");
+  PtyTerminal terminal(Options());
+  ASSERT_TRUE(EnterAccentedOrder(terminal));
+  const ScreenSnapshot before = terminal.Screen();
+  terminal.Send("p");
+  terminal.Send(keys::kEnter);
+  ASSERT_TRUE(terminal.WaitFor(
+      [&](const ScreenSnapshot& s) {
+        for (int row = 1; row <= 23; ++row) {
+          if (s.RowText(row) != before.RowText(row)) {
+            return false;
+          }
+        }
+        return ShowsCommandPrompt(s) && s.HasTextAt(24, 1, kCommandHintsRow24) && fs::exists(child);
+      },
+      "the whole form and its hints drawn again after the printout"));
+  const pid_t pid = std::stoi(ReadFile(child));
+  EXPECT_TRUE(terminal.WaitUntil(
+      [&] {
+        return ::kill(pid, 0) != 0 ||
+               ReadFile("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos;
+      },
+      "the spooler's child ended"));
+}
+
+TEST_F(PrintingTest, ASlowPrintoutIsShownWhileItLastsAndTheRowIsNotPrinted) {
+  FakeLp("sleep 2");
+  PtyTerminal terminal(Options({"--printer", "PDF"}));
+  ASSERT_TRUE(EnterAccentedOrder(terminal));
+  const ScreenSnapshot before = terminal.Screen();
+  terminal.Send("p");
+  terminal.Send(keys::kEnter);
+  ASSERT_TRUE(terminal.WaitFor(
+      [](const ScreenSnapshot& s) {
+        return s.HasTextAt(24, 1, "Printing on PDF...") && s.RowText(25) == std::string(80, ' ');
+      },
+      "the wait shown on row 24"));
+  ASSERT_TRUE(terminal.WaitFor(
+      [](const ScreenSnapshot& s) {
+        return ShowsCommandPrompt(s) && s.HasTextAt(24, 1, kCommandHintsRow24);
+      },
+      "the hints back after the printout"));
+  std::string expected;
+  for (const std::string& row : PrintedRows(before)) {
+    expected += row + "\r\n";
+  }
+  EXPECT_EQ(ReadFile(Job()), expected);
+}
+
+TEST_F(PrintingTest, KeysTypedDuringASlowPrintoutLeaveItsNotice) {
+  FakeLp("sleep 2; echo 'lp: Error - the printer is busy' >&2; exit 1");
+  PtyTerminal terminal(Options({"--printer", "PDF"}));
+  ASSERT_TRUE(EnterAccentedOrder(terminal));
+  terminal.Send("p");
+  terminal.Send(keys::kEnter);
+  ASSERT_TRUE(terminal.WaitFor(
+      [](const ScreenSnapshot& s) { return s.HasTextAt(24, 1, "Printing on PDF..."); },
+      "the wait shown on row 24"));
+  // A clerk who does not wait: Q and Enter, to leave once it is printed.
+  terminal.Send("q");
+  terminal.Send(keys::kEnter);
+  const std::string notice = "Not printed: lp: Error - the printer is busy";
+  ASSERT_TRUE(terminal.WaitFor(
+      [&](const ScreenSnapshot& s) {
+        return s.HasTextAt(24, 1, notice) && WaitsAtThePromptUnderANotice(s) &&
+               s.HasTextAt(25, 76, " ");
+      },
+      "the notice, with the keys typed before it dropped"));
+  terminal.Send("x");
+  ASSERT_TRUE(terminal.WaitFor(
+      [](const ScreenSnapshot& s) {
+        return s.HasTextAt(24, 1, kCommandHintsRow24) && s.HasTextAt(25, 76, "X");
+      },
+      "the hints back after a key typed once the notice was shown"));
+}
 
 // ---- Through a private CUPS scheduler ----
 

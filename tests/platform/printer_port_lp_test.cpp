@@ -102,7 +102,7 @@ TEST_F(LpPrinterPortTest, RawModeHandsTheBytesUnchangedToTheSpooler) {
   EXPECT_EQ(directory.Read("arguments"), "-t-503ACME.LWR\n-o\nraw\n");
 }
 
-TEST_F(LpPrinterPortTest, TextModeSendsUtf8WithTheLineEndsAndTheTitleInUtf8) {
+TEST_F(LpPrinterPortTest, TextModeSendsUtf8WithTheLineEndsAndTheTitleFoldedToAscii) {
   SpoolerCommand command = Command(Keeper());
   command.destination = "PDF";
   LpPrinterPort port(command);
@@ -111,7 +111,7 @@ TEST_F(LpPrinterPortTest, TextModeSendsUtf8WithTheLineEndsAndTheTitleInUtf8) {
   EXPECT_EQ(port.LastFailure(), "");
   EXPECT_EQ(Output(), "Caf\u00e9 \u2550\u25BA|\r\n \u00a3\r\n");
   const std::string arguments = directory.Read("arguments");
-  EXPECT_TRUE(arguments.starts_with("-dPDF\n-t1-2-CAF\u00c9.LWR\n-o\ndocument-format=text/plain\n"))
+  EXPECT_TRUE(arguments.starts_with("-dPDF\n-t1-2-CAFE.LWR\n-o\ndocument-format=text/plain\n"))
       << arguments;
 
   // The title was for that printout only.
@@ -227,6 +227,15 @@ bool GoneOrZombie(pid_t pid) {
   return text.empty() || (end != std::string::npos && text.substr(end + 2, 1) == "Z");
 }
 
+// A process sent SIGKILL is gone a moment later, not at once.
+bool EndsSoon(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!GoneOrZombie(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  return GoneOrZombie(pid);
+}
+
 TEST_F(LpPrinterPortTest, SpoolerThatHangsIsEndedWithItsChildrenAfterTheTimeOut) {
   const std::string childPid = Path("child.pid");
   LpPrinterPort port(Command(Spooler("sleep 300 & echo $! > '" + childPid + "'.part; mv '" +
@@ -239,11 +248,7 @@ TEST_F(LpPrinterPortTest, SpoolerThatHangsIsEndedWithItsChildrenAfterTheTimeOut)
   EXPECT_EQ(port.LastFailure(), Path("lp") + " did not finish within 1 s");
 
   const pid_t child = std::stoi(directory.Read("child.pid"));
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!GoneOrZombie(child) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(GoneOrZombie(child)) << "the spooler's child " << child << " lives on";
+  EXPECT_TRUE(EndsSoon(child)) << "the spooler's child " << child << " lives on";
 }
 
 void Ignore(int) {}
@@ -292,10 +297,12 @@ TEST_F(LpPrinterPortTest, AChildOfTheSpoolerGetsNoDescriptorOfTheProgramButItsOw
   // The spooler's own child lists what it was given, as a filter or backend
   // of the real spooler would hold it: each process reads only its own
   // descriptors, which no sandbox forbids. The shell tells whether its
-  // standard output is the null device, where the spooler's chatter belongs.
-  LpPrinterPort port(Command(Spooler("ls -l /proc/self/fd/ > '" + Path("fds") +
-                                     "'; [ /proc/$$/fd/1 -ef /dev/null ] && : > '" +
-                                     Path("stdout-is-null") + "'; cat >/dev/null")));
+  // standard output is a pipe of its own, where its answer is read back.
+  const std::string shells = "/proc/$$/fd/";
+  LpPrinterPort port(Command(Spooler("ls -l /proc/self/fd/ > '" + Path("fds") + "'; [ -p " +
+                                     shells + "1 ] && ! [ " + shells + "1 -ef " + shells +
+                                     "0 ] && ! [ " + shells + "1 -ef " + shells + "2 ] && : > '" +
+                                     Path("stdout-is-a-pipe") + "'; cat >/dev/null")));
   const std::multiset<std::string> inherited = InheritableDescriptors();
   Print(port, "x");
   ASSERT_EQ(port.LastFailure(), "");
@@ -314,7 +321,7 @@ TEST_F(LpPrinterPortTest, AChildOfTheSpoolerGetsNoDescriptorOfTheProgramButItsOw
   EXPECT_TRUE(targets[0].starts_with("pipe:")) << targets[0];
   EXPECT_TRUE(targets[2].starts_with("pipe:")) << targets[2];
   EXPECT_NE(targets[0], targets[2]);
-  EXPECT_TRUE(std::filesystem::exists(Path("stdout-is-null")));
+  EXPECT_TRUE(std::filesystem::exists(Path("stdout-is-a-pipe")));
   for (const auto& [fd, target] : targets) {
     // Its output file, the folder it lists, or what the test itself was
     // given to pass on (/tmp may itself be a link).
@@ -336,6 +343,43 @@ TEST_F(LpPrinterPortTest, TheSpoolerLeadsAProcessGroupOfItsOwn) {
   ids >> group >> spooler;
   EXPECT_EQ(group, spooler);
   EXPECT_NE(group, ::getpgrp());
+}
+
+TEST_F(LpPrinterPortTest, WhatTheSpoolerStartedIsEndedWhenItEnds) {
+  // A spooler that takes the job, leaves a child behind and ends well: the
+  // child would write over the form later.
+  LpPrinterPort port(Command(
+      Spooler("cat >/dev/null; sleep 300 & echo $! > '" + Path("child.pid") + "'; exit 0")));
+  Print(port, "x");
+  EXPECT_EQ(port.LastFailure(), "");
+  const pid_t child = std::stoi(directory.Read("child.pid"));
+  EXPECT_TRUE(EndsSoon(child)) << "the spooler's child " << child << " lives on";
+}
+
+TEST_F(LpPrinterPortTest, ASpoolerStoppedForTheTerminalIsEndedAndSaidSo) {
+  // As a password prompt stops it, the spooler being outside the terminal's
+  // foreground group; waiting out the time-out would not answer it.
+  for (const char* signal : {"TTIN", "TTOU"}) {
+    LpPrinterPort port(Command(Spooler(std::string("cat >/dev/null; kill -") + signal + " $$"),
+                               false, std::chrono::hours(1)));
+    Print(port, "x");
+    EXPECT_EQ(port.LastFailure(), Path("lp") + " waited for input from the terminal") << signal;
+  }
+}
+
+TEST_F(LpPrinterPortTest, ASlowAnswerIsShownOnceAfterEveryCharacterWasSent) {
+  LpPrinterPort port(Command(Spooler("cat > '" + Path("out") + "'; sleep 1")));
+  std::vector<std::string> shown;
+  port.OnSlowAnswer([&](std::string_view destination) {
+    // Every character was sent before the wait was shown.
+    EXPECT_EQ(Output(), "xy");
+    shown.emplace_back(destination);
+  });
+  ::setenv("LPDEST", "Front Desk", 1);
+  Print(port, "xy");
+  ::unsetenv("LPDEST");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Front Desk"}));
+  EXPECT_EQ(port.LastFailure(), "");
 }
 
 TEST_F(LpPrinterPortTest, OnlyTheFirstPrinterExists) {

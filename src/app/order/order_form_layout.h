@@ -87,6 +87,11 @@ inline constexpr std::string_view kCommandHintLine2 =
 inline constexpr std::int16_t kNoticeRow = 24;
 inline constexpr std::int16_t kNoticeColour = 79;  // white on red
 inline constexpr std::string_view kNotPrinted = "Not printed: ";
+// While a printer is slow to answer, the first of the two rows blanked for
+// the printout says so, still on black.
+inline constexpr std::string_view kPrintingOn = "Printing on ";
+inline constexpr std::string_view kPrinting = "Printing...";
+inline constexpr std::int16_t kPrintingColour = 7;  // light grey on black
 
 // The command prompt: one cell between two triangles at the bottom right.
 inline constexpr std::int16_t kPromptRow = 25;

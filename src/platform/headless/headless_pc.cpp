@@ -5,6 +5,12 @@
 namespace lw::platform {
 
 KeyPress ScriptedKeyboard::ReadKey() {
+  if (!typedAhead_.empty()) {
+    const KeyPress key = typedAhead_.front();
+    typedAhead_.pop_front();
+    ++keysRead_;
+    return key;
+  }
   for (;;) {
     if (keys_.empty()) {
       throw InputExhausted{};
@@ -18,6 +24,11 @@ KeyPress ScriptedKeyboard::ReadKey() {
     ++keysRead_;
     return next.key;
   }
+}
+
+void ScriptedKeyboard::DropTypedKeys() {
+  keysDropped_ += typedAhead_.size();
+  typedAhead_.clear();
 }
 
 void ScriptedKeyboard::Type(std::string_view text) {
@@ -52,6 +63,9 @@ std::uint8_t CapturingPrinter::PrintCharacter(std::uint16_t, std::uint8_t charac
 }
 
 void CapturingPrinter::EndOfPrintout(std::uint16_t) {
+  if (whileAnswering) {
+    whileAnswering();
+  }
   ++printouts;
   lastFailure_ = failed_ || failNextPrintout ? failureReason : std::string();
   failed_ = false;

@@ -26,7 +26,12 @@ class ScriptedKeyboard final : public Keyboard {
   void PushCheck(std::function<void()> check) { keys_.push_back({{}, std::move(check)}); }
   // Each byte as the key that types it: control codes with their usual scan codes.
   void Type(std::string_view text);
+  // A key typed while the program is busy (a printout under way): read
+  // before the scripted ones unless DropTypedKeys() drops it first.
+  void TypeAhead(KeyPress key) { typedAhead_.push_back(key); }
+  void DropTypedKeys() override;
   std::size_t Pending() const { return keys_.size(); }
+  std::size_t KeysDropped() const { return keysDropped_; }
   std::size_t KeysRead() const { return keysRead_; }
 
  private:
@@ -36,7 +41,9 @@ class ScriptedKeyboard final : public Keyboard {
     std::function<void()> check;
   };
   std::deque<Step> keys_;
+  std::deque<KeyPress> typedAhead_;
   std::size_t keysRead_ = 0;
+  std::size_t keysDropped_ = 0;
 };
 
 class CapturingPrinter final : public PrinterPort {
@@ -45,6 +52,16 @@ class CapturingPrinter final : public PrinterPort {
   void EndOfPrintout(std::uint16_t printerIndex) override;
   void NameNextPrintout(std::string_view title) override { titles.emplace_back(title); }
   std::string LastFailure() const override { return lastFailure_; }
+  void OnSlowAnswer(SlowAnswer show) override { slowAnswer_ = std::move(show); }
+  // Run at the end of each printout, as the wait for the printer's answer
+  // (a test shows the wait, types keys meanwhile, looks at the screen).
+  std::function<void()> whileAnswering;
+  // Shows the wait as the program asked, for a printer slow to answer.
+  void AnswerSlowly(std::string_view destination) {
+    if (slowAnswer_) {
+      slowAnswer_(destination);
+    }
+  }
   // The status after each character; a printer that fails after `acceptCount` bytes.
   std::uint8_t readyStatus = kPrinterSelected | kPrinterNotBusy;
   std::uint8_t failingStatus = kPrinterSelected | kPrinterOutOfPaper;
@@ -60,6 +77,7 @@ class CapturingPrinter final : public PrinterPort {
  private:
   bool failed_ = false;
   std::string lastFailure_;
+  SlowAnswer slowAnswer_;
 };
 
 class HeadlessConsole final : public Console {

@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_folding.h"
 #include "platform/cp437.h"
 #include "platform/linux/signal_block.h"
 #include "platform/utf8.h"
@@ -42,80 +42,12 @@ constexpr const char* kTextPageOptions[] = {
     "wrap=false",
 };
 
-bool ExitedWell(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// How long the spooler may take before its wait is shown.
+constexpr std::chrono::milliseconds kSlowAnswer{300};
+
+void SetNonBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
-
-// A descriptor above standard input, output and error, close-on-exec, so
-// that the spawn's file actions cannot mistake one for another.
-int AboveStandardDescriptors(int fd) {
-  if (fd > STDERR_FILENO) {
-    return fd;
-  }
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  ::close(fd);
-  return moved;
-}
-
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  bool Open() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) < 0) {
-      return false;
-    }
-    read = AboveStandardDescriptors(ends[0]);
-    write = AboveStandardDescriptors(ends[1]);
-    return read >= 0 && write >= 0;
-  }
-  void Close() {
-    for (int* end : {&read, &write}) {
-      if (*end >= 0) {
-        ::close(*end);
-        *end = -1;
-      }
-    }
-  }
-};
-
-// The spooler's standard input and error are the pipes, its output goes
-// nowhere; it leads a process group of its own and starts with no signal
-// blocked or ignored.
-class SpawnSetup {
- public:
-  SpawnSetup(int input, int messages) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions_, messages, STDERR_FILENO);
-    posix_spawnattr_init(&attributes_);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    sigset_t all;
-    sigfillset(&all);
-    sigdelset(&all, SIGKILL);
-    sigdelset(&all, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setpgroup(&attributes_, 0);
-    posix_spawnattr_setflags(
-        &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_{};
-  posix_spawnattr_t attributes_{};
-};
 
 int MillisecondsUntil(Clock::time_point deadline, std::chrono::milliseconds most) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -158,6 +90,30 @@ std::vector<std::string> SpoolerArguments(const SpoolerCommand& command, std::st
   return arguments;
 }
 
+void SpoolerOutput::ReadAvailable() {
+  char buffer[1024];
+  while (fd >= 0) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      const auto room = kMessageLimit - std::min(kMessageLimit, text.size());
+      text.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && errno == EAGAIN) {
+      return;
+    } else {
+      Close();  // all of it read
+    }
+  }
+}
+
+void SpoolerOutput::Close() {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
 LpPrinterPort::~LpPrinterPort() {
   if (printing_) {
     Finish();
@@ -195,59 +151,52 @@ void LpPrinterPort::EndOfPrintout(std::uint16_t printerIndex) {
 }
 
 bool LpPrinterPort::StartSpooler() {
-  spoolerEnded_ = false;
-  messageText_.clear();
+  started_ = Clock::now();
+  deadline_ = started_ + command_.timeOut;
+  slowShown_ = false;
   Pipe input;
-  Pipe messages;
-  if (!input.Open() || !messages.Open()) {
+  Pipe output;
+  Pipe errors;
+  if (!input.Open() || !output.Open() || !errors.Open()) {
     failureText_ = "cannot start " + command_.program + ": " + std::strerror(errno);
-    input.Close();
-    messages.Close();
+    for (Pipe* pipe : {&input, &output, &errors}) {
+      pipe->Close();
+    }
     return false;
   }
   std::vector<std::string> words{command_.program};
-  for (std::string& argument : SpoolerArguments(command_, Cp437ToUtf8(title_))) {
+  for (std::string& argument : SpoolerArguments(command_, FoldToAscii(title_))) {
     words.push_back(std::move(argument));
   }
   title_.clear();  // the name was for this printout only
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
   int error = 0;
-  {
-    const SpawnSetup setup(input.read, messages.write);
-    error = ::posix_spawnp(&spooler_, command_.program.c_str(), setup.actions(), setup.attributes(),
-                           argv.data(), environ);
+  spooler_.reset();
+  if (auto child = ChildProcess::Start(words, {input.read, output.write, errors.write}, error)) {
+    spooler_.emplace(std::move(*child));
   }
-  ::close(input.read);
-  ::close(messages.write);
-  if (error != 0) {
-    ::close(input.write);
-    ::close(messages.read);
-    spooler_ = -1;
+  input.CloseRead();
+  output.CloseWrite();
+  errors.CloseWrite();
+  if (!spooler_) {
+    input.Close();
+    output.Close();
+    errors.Close();
     failureText_ = "cannot start " + command_.program + ": " + std::strerror(error);
     return false;
   }
   input_ = input.write;
-  messages_ = messages.read;
-  // Neither pipe may hold the program: every wait is bounded by the deadline.
-  ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
-  ::fcntl(messages_, F_SETFL, ::fcntl(messages_, F_GETFL) | O_NONBLOCK);
-  deadline_ = Clock::now() + command_.timeOut;
+  output_ = {output.read, {}};
+  errors_ = {errors.read, {}};
+  // No pipe may hold the program: every wait is bounded by the deadline.
+  for (const int fd : {input_, output_.fd, errors_.fd}) {
+    SetNonBlocking(fd);
+  }
   return true;
 }
 
 bool LpPrinterPort::SpoolerEndedBadly() {
-  if (!spoolerEnded_) {
-    int status = 0;
-    if (::waitpid(spooler_, &status, WNOHANG) == spooler_) {
-      spoolerEnded_ = true;
-      endStatus_ = status;
-    }
-  }
-  return spoolerEnded_ && !ExitedWell(endStatus_);
+  const std::optional<ChildEnd> end = spooler_->Check();
+  return end && !end->ExitedWell();
 }
 
 bool LpPrinterPort::Send(std::string_view bytes) {
@@ -263,16 +212,15 @@ bool LpPrinterPort::Send(std::string_view bytes) {
       continue;
     }
     if (put < 0 && errno == EAGAIN) {
-      if (Clock::now() >= deadline_) {
+      if (Clock::now() >= deadline_ || SpoolerEndedBadly()) {
         failureText_ = command_.program + " stopped taking the printout";
         return false;
       }
-      // The spooler's messages are read meanwhile, so that it never waits on them.
-      pollfd ready[2] = {{input_, POLLOUT, 0}, {messages_, POLLIN, 0}};
-      if (::poll(ready, messages_ >= 0 ? 2 : 1, MillisecondsUntil(deadline_, command_.timeOut)) >
-              0 &&
-          ready[1].revents != 0) {
-        ReadMessages();
+      // Its output is read meanwhile, so that it never waits on it.
+      pollfd ready[3] = {{input_, POLLOUT, 0}, {output_.fd, POLLIN, 0}, {errors_.fd, POLLIN, 0}};
+      if (::poll(ready, 3, MillisecondsUntil(deadline_, kEndCheck)) > 0) {
+        output_.ReadAvailable();
+        errors_.ReadAvailable();
       }
       continue;
     }
@@ -282,92 +230,77 @@ bool LpPrinterPort::Send(std::string_view bytes) {
   return true;
 }
 
-void LpPrinterPort::ReadMessages() {
-  char buffer[1024];
-  while (messages_ >= 0) {
-    const ssize_t got = ::read(messages_, buffer, sizeof buffer);
-    if (got > 0) {
-      const auto room = kMessageLimit - std::min(kMessageLimit, messageText_.size());
-      messageText_.append(buffer, std::min(room, static_cast<std::size_t>(got)));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else if (got < 0 && errno == EAGAIN) {
-      return;
-    } else {
-      ::close(messages_);  // all of it read
-      messages_ = -1;
-    }
+void LpPrinterPort::ReadOutput(std::chrono::milliseconds most) {
+  // A closed end (-1) is left out by poll.
+  pollfd ready[2] = {{output_.fd, POLLIN, 0}, {errors_.fd, POLLIN, 0}};
+  if (::poll(ready, 2, MillisecondsUntil(deadline_, most)) > 0) {
+    output_.ReadAvailable();
+    errors_.ReadAvailable();
   }
 }
 
-bool LpPrinterPort::WaitForSpooler(int& status) {
-  for (;;) {
-    const pid_t got = ::waitpid(spooler_, &status, WNOHANG);
-    if (got == spooler_) {
-      return true;
+void LpPrinterPort::ShowSlowAnswerOnce() {
+  if (slowShown_ || !slowAnswer_ || Clock::now() - started_ < kSlowAnswer) {
+    return;
+  }
+  slowShown_ = true;
+  // The destination as lp itself would choose it, where the program can know it.
+  std::string destination = command_.destination;
+  for (const char* variable : {"LPDEST", "PRINTER"}) {
+    const char* value = std::getenv(variable);
+    if (destination.empty() && value != nullptr) {
+      destination = value;
     }
-    if (got < 0 && errno != EINTR) {
-      status = -1;  // gone without a word: it cannot count as printed
-      return true;
+  }
+  slowAnswer_(Cp437FromUtf8(destination));
+}
+
+std::optional<ChildEnd> LpPrinterPort::WaitForSpooler() {
+  for (;;) {
+    if (const std::optional<ChildEnd> end = spooler_->Check()) {
+      return end;
     }
     if (Clock::now() >= deadline_) {
-      return false;
+      return std::nullopt;
     }
-    // Woken early by its messages or a signal; the deadline is the clock's.
-    pollfd messages{messages_, POLLIN, 0};
-    const int wait = MillisecondsUntil(deadline_, kEndCheck);
-    if (::poll(&messages, messages_ >= 0 ? 1 : 0, wait) > 0) {
-      ReadMessages();
-    }
+    ShowSlowAnswerOnce();
+    // Woken early by its output or a signal; the deadline is the clock's.
+    ReadOutput(kEndCheck);
   }
 }
 
 void LpPrinterPort::Finish() {
   printing_ = false;
-  if (spooler_ < 0) {
+  if (!spooler_) {
     lastFailure_ = Cp437FromUtf8(failureText_);
     return;
   }
   ::close(input_);
   input_ = -1;
-  int status = endStatus_;
-  if (!spoolerEnded_ && !WaitForSpooler(status)) {
+  const std::optional<ChildEnd> end = WaitForSpooler();
+  if (!end) {
     // Its whole process group, so that nothing it started lives on.
-    ::kill(-spooler_, SIGKILL);
-    while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
-    }
-    ReadMessages();
+    spooler_->End();
     failureText_ =
         command_.program + " did not finish within " +
         std::to_string(std::chrono::ceil<std::chrono::seconds>(command_.timeOut).count()) + " s";
+  } else if (end->StoppedForTerminal()) {
+    // Its words to the terminal (a password prompt) are not what went wrong.
+    failureText_ = end->Describe(command_.program);
   } else {
-    ReadMessages();
-    if (!ExitedWell(status)) {
-      std::string reason = FirstLine(messageText_);
-      if (reason.empty()) {
-        reason = status >= 0 && WIFSIGNALED(status) ? command_.program + " was ended by signal " +
-                                                          std::to_string(WTERMSIG(status)) + " (" +
-                                                          ::strsignal(WTERMSIG(status)) + ")"
-                 : status >= 0 ? command_.program + " ended with exit status " +
-                                     std::to_string(WEXITSTATUS(status))
-                               : command_.program + " ended without a status";
-      }
-      failureText_ = reason;
+    output_.ReadAvailable();
+    errors_.ReadAvailable();
+    if (!end->ExitedWell()) {
+      std::string reason = FirstLine(errors_.text);
+      failureText_ = reason.empty() ? end->Describe(command_.program) : reason;
     } else if (failure_ != 0 && failureText_.empty()) {
       failureText_ = command_.program + " stopped taking the printout";
     }
   }
-  ForgetSpooler();
+  spooler_.reset();
+  output_.Close();
+  errors_.Close();
   lastFailure_ = Cp437FromUtf8(failureText_);
-}
-
-void LpPrinterPort::ForgetSpooler() {
-  if (messages_ >= 0) {
-    ::close(messages_);
-    messages_ = -1;
-  }
-  spooler_ = -1;
-  spoolerEnded_ = false;
 }
 
 }  // namespace lw::platform

@@ -16,22 +16,31 @@
 // first line of its standard error), for LastFailure(). Printers other
 // than the first do not exist.
 //
-// The spooler runs in a process group of its own, holds no descriptor of
-// the program but its standard input, output (/dev/null) and error (read
-// back here), and starts with the signals as a new program has them. The
-// whole printout, from its first character to the spooler's end, may take
+// The spooler is started as a child process (child_process.h): a process
+// group of its own, which is ended as soon as the spooler ends, so that
+// nothing it started lives on to write over the form; a spooler stopped
+// for reading the terminal (a password prompt) cannot be answered and is
+// ended at once, and said so. It holds no descriptor of the program but
+// its standard input, output and error (both read back here). The whole
+// printout, from its first character to the spooler's end, may take
 // `timeOut` by the monotonic clock; then the spooler's process group is
 // ended. A spooler that goes away while it is sent bytes is a printer
-// fault, never the end of the program.
-
-#include <sys/types.h>
+// fault, never the end of the program. A spooler that has not answered
+// within a short moment of the printout's start is shown as slow (through
+// OnSlowAnswer).
+//
+// The job's title is folded to ASCII, since the spooler and the programs
+// that show its jobs (a PDF's information, a printer's panel) do not agree
+// on an encoding.
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/printer_port.h"
 
 namespace lw::platform {
@@ -50,8 +59,17 @@ struct SpoolerCommand {
 };
 
 // The spooler's arguments after its name for one printout titled `title`
-// (UTF-8; none when empty).
+// (none when empty).
 std::vector<std::string> SpoolerArguments(const SpoolerCommand& command, std::string_view title);
+
+// A spooler's answer arriving in pieces from a non-blocking pipe, kept up
+// to a few kilobytes.
+struct SpoolerOutput {
+  int fd = -1;
+  std::string text;
+  void ReadAvailable();  // closes `fd` at the end of the output
+  void Close();
+};
 
 class LpPrinterPort final : public PrinterPort {
  public:
@@ -65,29 +83,32 @@ class LpPrinterPort final : public PrinterPort {
   void EndOfPrintout(std::uint16_t printerIndex) override;
   void NameNextPrintout(std::string_view title) override { title_ = title; }
   std::string LastFailure() const override { return lastFailure_; }
+  void OnSlowAnswer(SlowAnswer show) override { slowAnswer_ = std::move(show); }
 
  private:
   bool StartSpooler();
   bool Send(std::string_view bytes);
   bool SpoolerEndedBadly();
-  // Waits for the spooler's end until the deadline, reading its messages.
-  bool WaitForSpooler(int& status);
-  void ReadMessages();
+  // Waits for the spooler's end until the deadline, reading its output.
+  std::optional<ChildEnd> WaitForSpooler();
+  // Waits at most `most` for the spooler's output, reading what comes.
+  void ReadOutput(std::chrono::milliseconds most);
+  void ShowSlowAnswerOnce();
   void Finish();
-  void ForgetSpooler();
 
   SpoolerCommand command_;
   std::string title_;  // code page 437
+  SlowAnswer slowAnswer_;
   bool printing_ = false;
   std::uint8_t failure_ = 0;  // the status that every further character gets
   std::string failureText_;   // why, as far as known while the printout runs
-  pid_t spooler_ = -1;
-  int input_ = -1;     // the spooler's standard input
-  int messages_ = -1;  // its standard error
-  std::string messageText_;
+  std::optional<ChildProcess> spooler_;
+  int input_ = -1;        // the spooler's standard input
+  SpoolerOutput output_;  // its standard output
+  SpoolerOutput errors_;  // its standard error
+  std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point deadline_;
-  bool spoolerEnded_ = false;
-  int endStatus_ = 0;
+  bool slowShown_ = false;
   std::string lastFailure_;  // code page 437
 };
 

@@ -42,4 +42,15 @@ KeyPress TerminalKeyboard::ReadKey() {
   return decoded_[next_++];
 }
 
+void TerminalKeyboard::DropTypedKeys() {
+  terminal_.Show(video_);
+  decoded_.clear();
+  next_ = 0;
+  std::vector<KeyPress> dropped;
+  // A deadline already passed: only what has arrived.
+  for (std::string bytes; !(bytes = terminal_.Read(InputDecoder::Clock::now())).empty();) {
+    decoder_.Feed(bytes, InputDecoder::Clock::now(), dropped);
+  }
+}
+
 }  // namespace lw::platform

@@ -21,6 +21,10 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video);
 
   KeyPress ReadKey() override;
+  // The bytes the terminal has sent so far go through the decoder, so that
+  // a sequence whose rest is still to come stays whole, and their keys are
+  // dropped.
+  void DropTypedKeys() override;
 
  private:
   TerminfoTerminal& terminal_;

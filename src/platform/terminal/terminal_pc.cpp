@@ -43,7 +43,10 @@ AdapterFacts FactsFor(ColourDepth depth) {
 
 // The printer, with the screen brought up to date before each character: a
 // printout takes a while, and the screen is to show what the program wrote
-// before it began.
+// before it began, and what it writes while the printer is slow to answer.
+// The spooler shares the terminal and may have written on it (a password
+// prompt, a child of its own): after each printout the whole screen is
+// drawn anew.
 class ShowingPrinterPort final : public PrinterPort {
  public:
   ShowingPrinterPort(PrinterPort& printer, TerminfoTerminal& terminal, const EmulatedVideo& video)
@@ -56,9 +59,16 @@ class ShowingPrinterPort final : public PrinterPort {
   void EndOfPrintout(std::uint16_t printerIndex) override {
     terminal_.Show(video_);
     printer_.EndOfPrintout(printerIndex);
+    terminal_.RedrawAll();
   }
   void NameNextPrintout(std::string_view title) override { printer_.NameNextPrintout(title); }
   std::string LastFailure() const override { return printer_.LastFailure(); }
+  void OnSlowAnswer(SlowAnswer show) override {
+    printer_.OnSlowAnswer([this, show = std::move(show)](std::string_view destination) {
+      show(destination);
+      terminal_.Show(video_);
+    });
+  }
 
  private:
   PrinterPort& printer_;

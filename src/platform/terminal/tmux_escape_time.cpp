@@ -1,10 +1,6 @@
 #include "platform/terminal/tmux_escape_time.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,7 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 
-extern char** environ;
+#include "platform/child_process.h"
 
 namespace lw::platform {
 namespace {
@@ -50,60 +46,25 @@ std::string ReadUntil(int fd, Clock::time_point deadline) {
   return output;
 }
 
-// Waits for `child` until the deadline, then ends it.
-void Reap(pid_t child, Clock::time_point deadline) {
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() >= deadline) {
-      ::kill(child, SIGKILL);
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-      return;
-    }
-    ::usleep(2000);
-  }
-}
-
 // `tmux show -sv escape-time`'s output, or nothing when it cannot be run.
 std::optional<std::string> AskTmux(std::chrono::milliseconds wait) {
-  std::array<int, 2> pipeEnds{};
-  if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0) {
+  Pipe output;
+  if (!output.Open()) {
     return std::nullopt;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);  // ignored while the program runs
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char tmux[] = "tmux";
-  char show[] = "show";
-  char flags[] = "-sv";
-  char option[] = "escape-time";
-  char* arguments[] = {tmux, show, flags, option, nullptr};
-  pid_t child = -1;
-  const int spawned = ::posix_spawnp(&child, tmux, &actions, &attributes, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  ::close(pipeEnds[1]);
-  if (spawned != 0) {
-    ::close(pipeEnds[0]);
+  int error = 0;
+  std::optional<ChildProcess> tmux =
+      ChildProcess::Start({"tmux", "show", "-sv", "escape-time"}, {-1, output.write, -1}, error);
+  output.CloseWrite();
+  if (!tmux) {
+    output.Close();
     return std::nullopt;
   }
   const auto deadline = Clock::now() + wait;
-  std::string output = ReadUntil(pipeEnds[0], deadline);
-  ::close(pipeEnds[0]);
-  Reap(child, deadline);
-  return output;
+  std::string text = ReadUntil(output.read, deadline);
+  output.Close();
+  tmux->WaitUntil(deadline);  // then ended, if it has not ended by itself
+  return text;
 }
 
 }  // namespace
