@@ -213,7 +213,17 @@ std::string PtyTerminal::EncodeKey(VTermKey key) {
 
 void PtyTerminal::SendEscape() {
   Send("\x1b");
-  const auto until = Clock::now() + kEscapeSettle;
+  Pause(kEscapeSettle);
+}
+
+void PtyTerminal::Paste(std::string_view text) {
+  vterm_keyboard_start_paste(vterm_);
+  Send(text);
+  vterm_keyboard_end_paste(vterm_);
+}
+
+void PtyTerminal::Pause(std::chrono::milliseconds time) {
+  const auto until = Clock::now() + time;
   while (Clock::now() < until && Pump(std::chrono::milliseconds(MillisecondsLeft(until, 50ms)))) {
   }
 }

@@ -108,6 +108,12 @@ class PtyTerminal {
   // Bytes of any amount, written as fast as the terminal takes them while the
   // program's output is read, so that neither side waits for the other.
   void SendBurst(std::string_view bytes);
+  // Text pasted: between the marks of bracketed paste where the program has
+  // turned it on, as a terminal sends a paste; as it is where not.
+  void Paste(std::string_view text);
+  // Lets `time` pass before the next bytes, reading the program's output
+  // meanwhile: a slow line between two bytes.
+  void Pause(std::chrono::milliseconds time);
 
   ScreenSnapshot Screen() const;
   // The screen just before the program last left the alternate screen.

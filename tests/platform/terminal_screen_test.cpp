@@ -336,6 +336,9 @@ TEST_F(TerminalScreenTest, RestoreGivesTheTerminalBackAsFound) {
   EXPECT_NE(altMetaBack, std::string::npos);
   EXPECT_GT(output.rfind("\x1b[?25h"), output.rfind("\x1b[?25l") + 1);  // cursor visible
   EXPECT_NE(output.find("\x1b[?1l", output.rfind("\x1b[?1h")), std::string::npos);  // keypad off
+  const auto pasteMarksOn = output.find("\x1b[?2004h");
+  ASSERT_NE(pasteMarksOn, std::string::npos);
+  EXPECT_NE(output.find("\x1b[?2004l", output.rfind("\x1b[?2004h")), std::string::npos);
 }
 
 // The Linux console has no alternate screen: what the program showed last
@@ -399,7 +402,7 @@ TEST_P(TerminalEndingTest, GivesTheTerminalBackAndEndsAsTheSignalSays) {
   const std::string output = pty.Output();
   const std::string tail = output.substr(output.rfind("\x1b[2 q"));
   for (const char* restore : {"\x1b[0 q", "\x1b[?1l", "\x1b[m", "\x1b[39;49m", "\x1b[?25h",
-                              "\x1b[?1049l", "\x1b[?1036r"}) {
+                              "\x1b[?1049l", "\x1b[?1036r", "\x1b[?2004l"}) {
     EXPECT_NE(tail.find(restore), std::string::npos) << restore + 1;
   }
 }
@@ -449,6 +452,8 @@ TEST_F(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   EXPECT_TRUE(testing::SameModes(pty.Modes(), before));
   ASSERT_TRUE(pty.WaitForOutput("\x1b[?1049l"));
   const std::size_t stopped = pty.Output().size();
+  EXPECT_GT(pty.Output().rfind("\x1b[?2004l"),
+            pty.Output().rfind("\x1b[?2004h"));  // paste marks off
   ::kill(child, SIGCONT);
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
@@ -458,6 +463,7 @@ TEST_F(TerminalStopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   const std::size_t retaken = output.find("\x1b[?1049h", stopped);
   ASSERT_NE(retaken, std::string::npos);
   EXPECT_LT(retaken, output.find("\x1b[H\x1b[2J", stopped));
+  EXPECT_NE(output.find("\x1b[?2004h", stopped), std::string::npos);  // and on again
   EXPECT_LT(output.find("\x1b[H\x1b[2J", stopped), output.find('X', stopped));
 }
 

@@ -46,6 +46,8 @@ struct TerminalStrings {
   // Taking the terminal and giving it back.
   std::string smcup, rmcup;  // the alternate screen
   std::string smkx, rmkx;    // the keypad's transmit mode
+  // Bracketed paste (BE, BD): a paste comes between marks, told from typing.
+  std::string pasteMarksOn, pasteMarksOff;
 };
 
 }  // namespace lw::platform

@@ -17,6 +17,11 @@ constexpr std::string_view kSixteenSetaf = "\x1b[%?%p1%{8}%<%t%p1%{30}%+%e%p1%{8
 constexpr std::string_view kSixteenSetab = "\x1b[%?%p1%{8}%<%t%p1%{40}%+%e%p1%{92}%+%;%dm";
 // A direct-colour entry's number of colours.
 constexpr int kDirectColours = 1 << 24;
+// Bracketed paste (DECSET 2004) for an entry that does not name it: the
+// terminals that lack the names in their entries (rxvt-unicode, VTE's,
+// kitty) take it, and others ignore a private mode they do not know.
+constexpr std::string_view kLiteralPasteMarksOn = "\x1b[?2004h";
+constexpr std::string_view kLiteralPasteMarksOff = "\x1b[?2004l";
 
 // A string capability of the current entry, without its padding ("$<5>"),
 // which only a padding-aware output routine understands.
@@ -97,6 +102,8 @@ TerminalStrings ReadStrings(const std::string& name) {
   s.smkx = String("smkx");
   s.cursorReport = String("u7");
   s.rmkx = String("rmkx");
+  s.pasteMarksOn = Capability("BE").value_or(std::string(kLiteralPasteMarksOn));
+  s.pasteMarksOff = Capability("BD").value_or(std::string(kLiteralPasteMarksOff));
   return s;
 }
 

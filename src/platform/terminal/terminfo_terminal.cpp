@@ -167,7 +167,7 @@ void TerminfoTerminal::TakeTerminal(bool first) {
   restored_ = false;
   const termios modes = ProgramModes(guard_.SavedModes());
   ::tcsetattr(inputFd_, TCSADRAIN, &modes);
-  std::string bytes = entry_.strings.smcup + entry_.strings.smkx;
+  std::string bytes = entry_.strings.smcup + entry_.strings.smkx + entry_.strings.pasteMarksOn;
   if (entry_.xtermAltMode) {
     if (first) {
       bytes += kXtermMetaSave;
@@ -218,7 +218,7 @@ std::string TerminfoTerminal::RestoreBytes(bool withCursorPlace) const {
   if (!s.cursorStyle.empty() && (!withCursorPlace || writer_->SentCursorStyle())) {
     bytes += ParameterString(s.cursorStyle).Format(CursorStyleParameter(CursorLook::kHidden));
   }
-  bytes += s.rmkx + s.sgr0 + s.op;
+  bytes += s.rmkx + s.pasteMarksOff + s.sgr0 + s.op;
   if (keepsLastScreen_ && withCursorPlace) {
     // The last screen stays in view: the cursor goes back to where the
     // program left it, below which the shell goes on.

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal itself: taking it over (raw modes, the alternate screen, the
-// keypad's transmit mode, xterm's Alt mode), showing the emulated display on
+// keypad's transmit mode, bracketed paste, xterm's Alt mode), showing the emulated display on
 // it through the screen writer, one write() a frame, reading its input with
 // read(), and giving it back as it was found on every way out. What the
 // terminal takes comes from its terminfo entry.
