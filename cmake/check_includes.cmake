@@ -1,0 +1,25 @@
+# Run by the build (cmake -DLIST=... -DROOT=... -P): fails when a file of LIST
+# includes a header of a layer's folder that is not among the allowed ones.
+# LIST sets `target`, `files`, `folders` (every layer's folder) and `allowed`.
+cmake_minimum_required(VERSION 3.25)
+include(${LIST})
+set(refused "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    # The header's layer: the deepest layer folder that holds it.
+    get_filename_component(folder "${header}" DIRECTORY)
+    while(folder AND NOT folder IN_LIST folders)
+      get_filename_component(folder "${folder}" DIRECTORY)
+    endwhile()
+    if(folder AND NOT folder IN_LIST allowed)
+      file(RELATIVE_PATH shown ${ROOT} ${file})
+      string(APPEND refused "\n  ${shown} includes ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(refused)
+  list(JOIN allowed ", " may)
+  message(FATAL_ERROR "${target} may include only from the folders ${may} of src/:${refused}")
+endif()
