@@ -14,8 +14,8 @@ struct AdapterFacts {
   DisplayCombination displayCombination{0x1A, 0x08};
   EgaInformation egaInformation{0, 0x03, 0x09};
   std::uint16_t pageSize = 4096;
-  std::uint8_t rowsMinusOne = 24;
-  std::uint8_t columns = 80;
+  std::uint8_t rowsMinusOne = kScreenRows - 1;
+  std::uint8_t columns = kScreenColumns;
 
   // What a platform without these facts reports: a colour VGA.
   static AdapterFacts ColourVga() { return {}; }

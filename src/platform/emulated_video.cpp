@@ -1,5 +1,8 @@
 #include "platform/emulated_video.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lw::platform {
 
 EmulatedVideo::EmulatedVideo(AdapterFacts facts) : facts_(facts) {
@@ -23,9 +26,54 @@ void EmulatedVideo::WriteVideoByte(std::uint16_t, std::uint32_t offset, std::uin
     cell = value;
     ++changes_;
     const std::uint32_t row = at / (static_cast<std::uint32_t>(facts_.columns) * 2);
-    if (row < kRows) {
+    if (row < kScreenRows) {
       rowChanges_[row] = changes_;
     }
+  }
+}
+
+// A run that passes the end of the buffer goes on at its start, as a single
+// byte's offset does.
+void EmulatedVideo::ReadVideoBytes(std::uint16_t,
+                                   std::uint32_t offset,
+                                   std::span<std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::uint32_t at = offset % kBufferSize;
+    const std::size_t length = std::min<std::size_t>(bytes.size(), kBufferSize - at);
+    std::memcpy(bytes.data(), buffer_.data() + at, length);
+    bytes = bytes.subspan(length);
+    offset = at + static_cast<std::uint32_t>(length);
+  }
+}
+
+void EmulatedVideo::WriteVideoBytes(std::uint16_t,
+                                    std::uint32_t offset,
+                                    std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::uint32_t at = offset % kBufferSize;
+    const std::size_t length = std::min<std::size_t>(bytes.size(), kBufferSize - at);
+    Store(at, bytes.first(length));
+    bytes = bytes.subspan(length);
+    offset = at + static_cast<std::uint32_t>(length);
+  }
+}
+
+void EmulatedVideo::Store(std::uint32_t at, std::span<const std::uint8_t> bytes) {
+  const std::uint32_t rowBytes = static_cast<std::uint32_t>(facts_.columns) * 2;
+  while (!bytes.empty()) {
+    // The piece of the run on one row.
+    const std::uint32_t row = at / rowBytes;
+    const std::size_t length = std::min<std::size_t>(bytes.size(), rowBytes - at % rowBytes);
+    std::uint8_t* stored = buffer_.data() + at;
+    if (std::memcmp(stored, bytes.data(), length) != 0) {
+      std::memcpy(stored, bytes.data(), length);
+      ++changes_;
+      if (row < kScreenRows) {
+        rowChanges_[row] = changes_;
+      }
+    }
+    bytes = bytes.subspan(length);
+    at += static_cast<std::uint32_t>(length);
   }
 }
 

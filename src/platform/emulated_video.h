@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/adapter_facts.h"
+#include "platform/screen_size.h"
 #include "platform/video_hardware.h"
 
 namespace lw::platform {
@@ -15,12 +16,17 @@ namespace lw::platform {
 class EmulatedVideo final : public VideoHardware {
  public:
   static constexpr std::uint32_t kBufferSize = 0x8000;  // 32 KB, as on a colour adapter
-  static constexpr int kRows = 25;
 
   explicit EmulatedVideo(AdapterFacts facts = AdapterFacts::ColourVga());
 
   std::uint8_t ReadVideoByte(std::uint16_t segment, std::uint32_t offset) override;
   void WriteVideoByte(std::uint16_t segment, std::uint32_t offset, std::uint8_t value) override;
+  void ReadVideoBytes(std::uint16_t segment,
+                      std::uint32_t offset,
+                      std::span<std::uint8_t> bytes) override;
+  void WriteVideoBytes(std::uint16_t segment,
+                       std::uint32_t offset,
+                       std::span<const std::uint8_t> bytes) override;
   std::uint8_t ReadBiosByte(std::uint16_t offset) override;
   std::uint16_t ReadBiosWord(std::uint16_t offset) override;
   VideoMode GetVideoMode() override;
@@ -53,6 +59,10 @@ class EmulatedVideo final : public VideoHardware {
   }
 
  private:
+  // Bytes from `at` (inside the buffer) on, none past its end: stored, and
+  // the rows where one differs marked as changed.
+  void Store(std::uint32_t at, std::span<const std::uint8_t> bytes);
+
   AdapterFacts facts_;
   std::array<std::uint8_t, kBufferSize> buffer_{};
   std::array<CursorPosition, 8> cursors_{};
@@ -61,7 +71,8 @@ class EmulatedVideo final : public VideoHardware {
   std::uint8_t monochromeStatus_ = 0;
   std::uint8_t colourStatus_ = 0;
   std::uint64_t changes_ = 0;
-  std::array<std::uint64_t, kRows> rowChanges_{};  // the change count of each row's last write
+  std::array<std::uint64_t, kScreenRows>
+      rowChanges_{};  // the change count of each row's last write
 };
 
 }  // namespace lw::platform

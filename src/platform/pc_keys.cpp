@@ -21,15 +21,29 @@ constexpr std::array<KeyRow, 5> kKeyRows{{
     {0x39, " ", " "},
 }};
 
-std::optional<std::uint8_t> ScanCodeOf(char character) {
+// The scan code of each ASCII character's key (0: none), built from the
+// rows once, so that a typed character is looked up rather than searched for.
+constexpr std::array<std::uint8_t, 128> kScanCodeOfCharacter = [] {
+  std::array<std::uint8_t, 128> table{};
   for (const KeyRow& row : kKeyRows) {
-    for (std::string_view keys : {row.plain, row.shifted}) {
-      if (const auto at = keys.find(character); at != std::string_view::npos) {
-        return static_cast<std::uint8_t>(row.firstScanCode + at);
+    for (const std::string_view keys : {row.plain, row.shifted}) {
+      for (std::size_t at = 0; at < keys.size(); ++at) {
+        std::uint8_t& code = table[static_cast<std::size_t>(keys[at])];
+        if (code == 0) {
+          code = static_cast<std::uint8_t>(row.firstScanCode + at);
+        }
       }
     }
   }
-  return std::nullopt;
+  return table;
+}();
+
+std::optional<std::uint8_t> ScanCodeOf(char character) {
+  const auto index = static_cast<unsigned char>(character);
+  if (index >= kScanCodeOfCharacter.size() || kScanCodeOfCharacter[index] == 0) {
+    return std::nullopt;
+  }
+  return kScanCodeOfCharacter[index];
 }
 
 std::uint8_t ScanCodeOfControl(std::uint8_t code) {

@@ -3,6 +3,9 @@
 // the BIOS data area, the video services and the status ports.
 
 #include <cstdint>
+#include <span>
+
+#include "platform/screen_size.h"
 
 namespace lw::platform {
 
@@ -16,7 +19,7 @@ inline constexpr std::uint16_t kColourStatusPort = 0x3DA;
 
 // Video service 0Fh.
 struct VideoMode {
-  std::uint8_t columns = 80;
+  std::uint8_t columns = kScreenColumns;
   std::uint8_t activePage = 0;
 };
 
@@ -46,6 +49,23 @@ class VideoHardware {
   // The text buffer at segment:offset. Offsets count from the segment's start.
   virtual std::uint8_t ReadVideoByte(std::uint16_t segment, std::uint32_t offset) = 0;
   virtual void WriteVideoByte(std::uint16_t segment, std::uint32_t offset, std::uint8_t value) = 0;
+  // The bytes from `offset` on in one copy, as a run of cells is read or
+  // written where no retrace wait comes between them; by default a byte at
+  // a time.
+  virtual void ReadVideoBytes(std::uint16_t segment,
+                              std::uint32_t offset,
+                              std::span<std::uint8_t> bytes) {
+    for (std::uint8_t& byte : bytes) {
+      byte = ReadVideoByte(segment, offset++);
+    }
+  }
+  virtual void WriteVideoBytes(std::uint16_t segment,
+                               std::uint32_t offset,
+                               std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
+      WriteVideoByte(segment, offset++, byte);
+    }
+  }
 
   virtual std::uint8_t ReadBiosByte(std::uint16_t offset) = 0;
   virtual std::uint16_t ReadBiosWord(std::uint16_t offset) = 0;

@@ -1,6 +1,7 @@
 #include "screen/field_editor.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/pc_keys.h"
 
@@ -44,9 +45,12 @@ std::uint32_t FieldEditor::CellOffset(int column) const {
          static_cast<std::uint32_t>(((state_.row - 1) * state_.columns + (column - 1)) * 2);
 }
 
-// A cell moves whole: character and attribute.
-void FieldEditor::MoveCell(int from, int to) {
-  screen_.MoveCell(CellOffset(from), CellOffset(to));
+// The cells of the field, read in one run.
+FieldEditor::FieldCells FieldEditor::ReadField() {
+  FieldCells cells;
+  screen_.ReadCells(CellOffset(state_.firstColumn),
+                    std::span(cells.data(), static_cast<std::size_t>(state_.Width())));
+  return cells;
 }
 
 // A field must lie on its row: a row off the screen or a first column off
@@ -95,28 +99,32 @@ void FieldEditor::SetModeCursorShape() {
 // continue could pass a text narrower than the field (the callers never do);
 // the cells it does not reach become blanks.
 void FieldEditor::RestoreField(const std::string& passedText) {
-  for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
-    const auto index = static_cast<std::size_t>(column - state_.firstColumn);
+  FieldCells cells;
+  const auto width = static_cast<std::size_t>(state_.Width());
+  for (std::size_t index = 0; index < width; ++index) {
     std::uint8_t character =
         index < passedText.size() ? static_cast<std::uint8_t>(passedText[index]) : kBlank;
     if (state_.upperCase) {
       character = ToUpper(character);
     }
-    screen_.WriteCell(CellOffset(column), character, state_.editColour);
+    cells[index] = {character, state_.editColour};
   }
+  screen_.WriteCells(CellOffset(state_.firstColumn), std::span(cells.data(), width));
 }
 
 void FieldEditor::ClearField() {
-  for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
-    screen_.WriteCell(CellOffset(column), kBlank, state_.editColour);
-  }
+  FieldCells cells;
+  const auto width = static_cast<std::size_t>(state_.Width());
+  std::fill_n(cells.begin(), width, TextScreen::Cell{kBlank, state_.editColour});
+  screen_.WriteCells(CellOffset(state_.firstColumn), std::span(cells.data(), width));
   state_.cursorColumn = state_.firstColumn;
 }
 
+// The cells right of the cursor move one to the left, whole: character and
+// attribute; the last cell's character becomes a blank.
 void FieldEditor::DeleteAtCursor() {
-  for (int column = state_.cursorColumn; column < state_.lastColumn; ++column) {
-    MoveCell(column + 1, column);
-  }
+  screen_.MoveCells(CellOffset(state_.cursorColumn + 1), CellOffset(state_.cursorColumn),
+                    static_cast<std::size_t>(state_.lastColumn - state_.cursorColumn));
   screen_.WriteByte(CellOffset(state_.lastColumn), kBlank);
 }
 
@@ -125,9 +133,8 @@ void FieldEditor::TypeCharacter(std::uint8_t character, std::int16_t numericOnly
     return;
   }
   if (state_.insertMode) {
-    for (int column = state_.lastColumn; column > state_.cursorColumn; --column) {
-      MoveCell(column - 1, column);
-    }
+    screen_.MoveCells(CellOffset(state_.cursorColumn), CellOffset(state_.cursorColumn + 1),
+                      static_cast<std::size_t>(state_.lastColumn - state_.cursorColumn));
   }
   if (state_.upperCase) {
     character = ToUpper(character);
@@ -139,11 +146,10 @@ void FieldEditor::TypeCharacter(std::uint8_t character, std::int16_t numericOnly
 }
 
 void FieldEditor::MoveCursorToEnd() {
-  int column = state_.lastColumn;
-  while (column >= state_.firstColumn && CharAt(column) == kBlank) {
-    --column;
-  }
-  state_.cursorColumn = std::clamp(column + 1, state_.firstColumn, state_.lastColumn);
+  const auto filled = static_cast<int>(screen_.UpToLastNonBlank(
+      CellOffset(state_.firstColumn), static_cast<std::size_t>(state_.Width())));
+  state_.cursorColumn =
+      std::clamp(state_.firstColumn + filled, state_.firstColumn, state_.lastColumn);
 }
 
 std::int16_t FieldEditor::RunKeyLoop(const std::string& passedText, std::int16_t numericOnly) {
@@ -209,23 +215,20 @@ void FieldEditor::FinishEdit(std::string& text,
   // The cursor's cell is already held in the edit state for a later continue.
   exitKey = exitKeyValue;
 
-  int trimmed = state_.Width();
-  while (trimmed > 0 && CharAt(state_.firstColumn + trimmed - 1) == kBlank) {
-    --trimmed;
-  }
+  const auto trimmed = static_cast<int>(screen_.UpToLastNonBlank(
+      CellOffset(state_.firstColumn), static_cast<std::size_t>(state_.Width())));
+  const FieldCells cells = ReadField();
   trimmedLength = static_cast<std::int16_t>((static_cast<std::uint16_t>(trimmedLength) & 0xFF00) |
                                             static_cast<std::uint16_t>(trimmed));
 
   // Never more than the text holds: its length stays as the caller made it.
   const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(state_.Width()));
   for (std::size_t index = 0; index < copied; ++index) {
-    text[index] = static_cast<char>(CharAt(state_.firstColumn + static_cast<int>(index)));
+    text[index] = static_cast<char>(cells[index].character);
   }
 
-  const Attr attr = LowByte(exitColour);
-  for (int column = state_.firstColumn; column <= state_.lastColumn; ++column) {
-    screen_.WriteByte(CellOffset(column) + 1, attr);
-  }
+  screen_.WriteAttributes(CellOffset(state_.firstColumn), static_cast<std::size_t>(state_.Width()),
+                          LowByte(exitColour));
 
   const CursorShape shape = CursorShapeFor(screen_.IsMonochrome(), state_.insertMode);
   screen_.Video().SetCursorShape(kHiddenCursor, shape.end);

@@ -3,6 +3,7 @@
 // buffer and returns at the first key it does not handle itself, reporting
 // that key as an ExitKey. It is the only reader of the keyboard.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,7 +73,7 @@ class FieldEditor {
     int lastColumn = 1;
     std::uint8_t page = 0;  // the active page when the edit began
     std::uint32_t pageStart = 0;
-    int columns = 80;  // cells per row of the mode when the edit began
+    int columns = kScreenColumns;  // cells per row of the mode when the edit began
     bool upperCase = false;
     Attr editColour = 0;
     bool insertMode = false;
@@ -100,8 +101,9 @@ class FieldEditor {
                   std::int16_t exitKeyValue);
 
   std::uint32_t CellOffset(int column) const;
-  std::uint8_t CharAt(int column) { return screen_.ReadByte(CellOffset(column)); }
-  void MoveCell(int from, int to);
+  // A field is at most a row of cells.
+  using FieldCells = std::array<TextScreen::Cell, 256>;
+  FieldCells ReadField();
 
   TextScreen& screen_;
   platform::Keyboard& keyboard_;

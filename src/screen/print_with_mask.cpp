@@ -2,8 +2,10 @@
 // and "#", rounded half up from its 16 significant digits.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -134,19 +136,29 @@ std::string PrintedText(std::string_view mask, float value) {
 void WritePrinted(TextScreen& screen, std::string_view text, int row, int column) {
   const Attr colour = screen.TextColour();
   int lastRow = row;
-  // Cell by cell rather than through PrintColored: the text colour is written
-  // as it is, even when it has KeepAttr's value.
+  // In runs of cells rather than through PrintColored: the text colour is
+  // written as it is, even when it has KeepAttr's value. A run ends at the
+  // row's end; nothing is written below the last row.
+  std::array<TextScreen::Cell, kScreenColumns> cells;
+  std::size_t count = 0;
+  const auto writeRun = [&] {
+    if (count > 0 && lastRow <= kScreenRows) {
+      screen.WriteCells(screen.CellOffset(lastRow, column - static_cast<int>(count)),
+                        std::span(cells.data(), count));
+    }
+    count = 0;
+  };
   for (char c : text) {
     if (column > kScreenColumns) {
+      writeRun();
       column = 1;
       ++row;
     }
-    if (row <= kScreenRows) {
-      screen.WriteCell(screen.CellOffset(row, column), static_cast<std::uint8_t>(c), colour);
-    }
     lastRow = row;
+    cells[count++] = {static_cast<std::uint8_t>(c), colour};
     ++column;
   }
+  writeRun();
   screen.PlaceCursor(static_cast<std::int16_t>(std::min(lastRow + 1, kScreenRows)), 1);
 }
 

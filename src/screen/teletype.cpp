@@ -5,9 +5,7 @@ namespace {
 
 void ScrollUp(TextScreen& screen) {
   for (int row = 1; row < kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      screen.MoveCell(screen.CellOffset(row + 1, column), screen.CellOffset(row, column));
-    }
+    screen.MoveCells(screen.CellOffset(row + 1, 1), screen.CellOffset(row, 1), kScreenColumns);
   }
   screen.ClearWindow(kScreenRows, 1, kScreenRows, kScreenColumns, screen.TextColour());
 }

@@ -1,5 +1,8 @@
 #include "screen/text_screen.h"
 
+#include <algorithm>
+#include <array>
+
 namespace lw::screen {
 namespace {
 
@@ -127,6 +130,138 @@ void TextScreen::MoveCell(std::uint32_t from, std::uint32_t to) {
   });
 }
 
+namespace {
+
+static_assert(sizeof(TextScreen::Cell) == 2, "a cell is its two bytes, as in the text buffer");
+
+std::span<const std::uint8_t> BytesOf(std::span<const TextScreen::Cell> cells) {
+  return {reinterpret_cast<const std::uint8_t*>(cells.data()), cells.size() * 2};
+}
+
+std::span<std::uint8_t> BytesOf(std::span<TextScreen::Cell> cells) {
+  return {reinterpret_cast<std::uint8_t*>(cells.data()), cells.size() * 2};
+}
+
+// Runs longer than this are taken in pieces of it.
+constexpr std::size_t kPieceCells = 256;
+
+}  // namespace
+
+void TextScreen::ReadCells(std::uint32_t offset, std::span<Cell> cells) {
+  if (Unpaced()) {
+    video_.ReadVideoBytes(videoSegment_, offset, BytesOf(cells));
+    return;
+  }
+  for (Cell& cell : cells) {
+    cell = ReadCell(offset);
+    offset += 2;
+  }
+}
+
+void TextScreen::WriteCells(std::uint32_t offset, std::span<const Cell> cells) {
+  if (Unpaced()) {
+    video_.WriteVideoBytes(videoSegment_, offset, BytesOf(cells));
+    return;
+  }
+  for (const Cell& cell : cells) {
+    WriteCell(offset, cell.character, cell.attr);
+    offset += 2;
+  }
+}
+
+void TextScreen::WriteCharacters(std::uint32_t offset, std::span<const std::uint8_t> characters) {
+  if (!Unpaced()) {
+    for (const std::uint8_t character : characters) {
+      WriteByte(offset, character);
+      offset += 2;
+    }
+    return;
+  }
+  std::array<Cell, kPieceCells> cells;
+  while (!characters.empty()) {
+    const std::span<Cell> piece(cells.data(), std::min(characters.size(), kPieceCells));
+    ReadCells(offset, piece);
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      piece[i].character = characters[i];
+    }
+    WriteCells(offset, piece);
+    characters = characters.subspan(piece.size());
+    offset += static_cast<std::uint32_t>(piece.size() * 2);
+  }
+}
+
+void TextScreen::WriteAttributes(std::uint32_t offset, std::size_t count, Attr attr) {
+  if (!Unpaced()) {
+    for (std::size_t i = 0; i < count; ++i, offset += 2) {
+      WriteByte(offset + 1, attr);
+    }
+    return;
+  }
+  std::array<Cell, kPieceCells> cells;
+  while (count > 0) {
+    const std::span<Cell> piece(cells.data(), std::min(count, kPieceCells));
+    ReadCells(offset, piece);
+    for (Cell& cell : piece) {
+      cell.attr = attr;
+    }
+    WriteCells(offset, piece);
+    count -= piece.size();
+    offset += static_cast<std::uint32_t>(piece.size() * 2);
+  }
+}
+
+std::size_t TextScreen::UpToLastNonBlank(std::uint32_t offset, std::size_t count) {
+  constexpr std::uint8_t kBlank = ' ';
+  if (!Unpaced()) {
+    while (count > 0 && ReadByte(offset + static_cast<std::uint32_t>((count - 1) * 2)) == kBlank) {
+      --count;
+    }
+    return count;
+  }
+  std::array<Cell, kPieceCells> cells;
+  while (count > 0) {
+    const std::size_t length = std::min(count, kPieceCells);
+    const std::size_t first = count - length;
+    ReadCells(offset + static_cast<std::uint32_t>(first * 2), std::span(cells.data(), length));
+    for (std::size_t i = length; i-- > 0;) {
+      if (cells[i].character != kBlank) {
+        return first + i + 1;
+      }
+    }
+    count = first;
+  }
+  return 0;
+}
+
+void TextScreen::MoveCells(std::uint32_t from, std::uint32_t to, std::size_t count) {
+  if (Unpaced()) {
+    std::array<Cell, kPieceCells> cells;
+    // Pieces from the end first where the run moves up the buffer, so that
+    // none is overwritten before it is read.
+    const bool backwards = to > from;
+    std::size_t done = 0;
+    while (done < count) {
+      const std::size_t length = std::min(count - done, kPieceCells);
+      const std::size_t first = backwards ? count - done - length : done;
+      const auto shift = static_cast<std::uint32_t>(first * 2);
+      const std::span<Cell> piece(cells.data(), length);
+      ReadCells(from + shift, piece);
+      WriteCells(to + shift, piece);
+      done += length;
+    }
+    return;
+  }
+  if (to > from) {
+    for (std::size_t i = count; i-- > 0;) {
+      MoveCell(from + static_cast<std::uint32_t>(i * 2), to + static_cast<std::uint32_t>(i * 2));
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      MoveCell(from + static_cast<std::uint32_t>(i * 2), to + static_cast<std::uint32_t>(i * 2));
+    }
+  }
+}
+
 std::uint32_t TextScreen::CellOffset(int row, int column) {
   const int columns = video_.GetVideoMode().columns;
   return static_cast<std::uint32_t>(((row - 1) * columns + (column - 1)) * 2);
@@ -149,13 +284,20 @@ void TextScreen::PrintColored(std::string_view text, std::int16_t colour) {
   const std::uint8_t attr = LowByte(colour);
   std::uint32_t offset =
       static_cast<std::uint32_t>((cursor.row * mode.columns + cursor.column) * 2);
-  for (char c : text) {
-    if (attr == kKeepAttr) {
-      WriteByte(offset, static_cast<std::uint8_t>(c));
-    } else {
-      WriteCell(offset, static_cast<std::uint8_t>(c), attr);
+  const std::span<const std::uint8_t> characters(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                 text.size());
+  if (attr == kKeepAttr) {
+    WriteCharacters(offset, characters);
+    return;
+  }
+  std::array<Cell, kPieceCells> cells;
+  for (std::size_t first = 0; first < characters.size(); first += kPieceCells) {
+    const std::size_t length = std::min(characters.size() - first, kPieceCells);
+    for (std::size_t i = 0; i < length; ++i) {
+      cells[i] = {characters[first + i], attr};
     }
-    offset += 2;
+    WriteCells(offset, std::span<const Cell>(cells.data(), length));
+    offset += static_cast<std::uint32_t>(length * 2);
   }
 }
 
@@ -174,25 +316,19 @@ void TextScreen::WalkWindow(Walk walk,
   const std::uint8_t attr = LowByte(colour);
   std::uint32_t rowStart =
       static_cast<std::uint32_t>(((LowByte(row1) - 1) * columns + (LowByte(col1) - 1)) * 2);
+  // One run of cells for each row, the same for every row.
+  const std::uint8_t written = walk == Walk::Clear ? ' ' : character;
+  std::array<Cell, kPieceCells> cells;
+  std::array<std::uint8_t, kPieceCells> characters;
+  std::fill_n(cells.begin(), width, Cell{written, attr});
+  std::fill_n(characters.begin(), width, written);
   for (int r = 0; r < rows; ++r) {
-    std::uint32_t offset = rowStart;
-    for (int c = 0; c < width; ++c) {
-      switch (walk) {
-        case Walk::Clear:
-        case Walk::Fill: {
-          const std::uint8_t written = walk == Walk::Clear ? ' ' : character;
-          if (attr == kKeepAttr) {
-            WriteByte(offset, written);
-          } else {
-            WriteCell(offset, written, attr);
-          }
-          break;
-        }
-        case Walk::Paint:
-          WriteByte(offset + 1, attr);
-          break;
-      }
-      offset += 2;
+    if (walk == Walk::Paint) {
+      WriteAttributes(rowStart, width, attr);
+    } else if (attr == kKeepAttr) {
+      WriteCharacters(rowStart, std::span<const std::uint8_t>(characters.data(), width));
+    } else {
+      WriteCells(rowStart, std::span<const Cell>(cells.data(), width));
     }
     rowStart += static_cast<std::uint32_t>(columns * 2);
   }

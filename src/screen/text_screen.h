@@ -3,9 +3,12 @@
 // straight into the text buffer. Rows and columns count from 1; only the low
 // byte of a row, column, colour or character argument counts.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "platform/screen_size.h"
 #include "platform/video_hardware.h"
 
 namespace lw::screen {
@@ -14,8 +17,8 @@ using Attr = std::uint8_t;
 
 // Given as a colour: write characters only and keep each cell's attribute.
 inline constexpr std::int16_t kKeepAttr = 255;
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = 80;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
@@ -112,6 +115,21 @@ class TextScreen {
   Cell ReadCell(std::uint32_t offset);
   void WriteCell(std::uint32_t offset, std::uint8_t character, Attr attr);
   void MoveCell(std::uint32_t from, std::uint32_t to);
+  // Runs of cells from the cell at `offset` on, on the same terms: where no
+  // retrace wait is needed, one copy of the run; on a CGA a wait for each
+  // cell, as when the cells are reached one by one.
+  void ReadCells(std::uint32_t offset, std::span<Cell> cells);
+  void WriteCells(std::uint32_t offset, std::span<const Cell> cells);
+  // The characters of a run alone, each cell keeping its attribute; or one
+  // attribute for `count` cells, each keeping its character.
+  void WriteCharacters(std::uint32_t offset, std::span<const std::uint8_t> characters);
+  void WriteAttributes(std::uint32_t offset, std::size_t count, Attr attr);
+  // Of `count` cells from `offset` on, how many there are up to and
+  // including the last whose character is not a blank: scanned from the last
+  // cell leftwards, on a CGA only as far as that cell.
+  std::size_t UpToLastNonBlank(std::uint32_t offset, std::size_t count);
+  // `count` cells moved whole from `from` to `to`; the runs may overlap.
+  void MoveCells(std::uint32_t from, std::uint32_t to, std::size_t count);
   // Byte offset of a cell on page 0 for the current column count.
   std::uint32_t CellOffset(int row, int column);
 
@@ -134,6 +152,11 @@ class TextScreen {
       DetectVideo();
   }
   void WaitForRetrace(std::uint16_t port);
+  // No wait comes between the cells: a run is one copy.
+  bool Unpaced() {
+    DetectVideoIfNeeded();
+    return (retracePort_ & 0xFF) == 0;
+  }
   // Runs `access` on one cell: straight away, or on a CGA inside a retrace
   // with interrupts held off.
   template <typename Access>

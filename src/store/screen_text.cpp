@@ -1,6 +1,8 @@
 #include "store/screen_text.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace lw::store {
 
@@ -15,9 +17,15 @@ void ReadScreenText(screen::TextScreen& screen,
   if (text.empty()) {
     return;
   }
-  for (char& character : text) {
-    character = static_cast<char>(screen.ReadByte(offset));
-    offset += 2;
+  // A row of cells at a time.
+  std::array<screen::TextScreen::Cell, screen::kScreenColumns> cells;
+  for (std::size_t first = 0; first < text.size(); first += cells.size()) {
+    const std::size_t length = std::min(text.size() - first, cells.size());
+    screen.ReadCells(offset, std::span(cells.data(), length));
+    for (std::size_t i = 0; i < length; ++i) {
+      text[first + i] = static_cast<char>(cells[i].character);
+    }
+    offset += static_cast<std::uint32_t>(length * 2);
   }
 }
 

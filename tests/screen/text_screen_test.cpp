@@ -295,6 +295,12 @@ TEST(RetraceWait, OnePerCellOnACga) {
       {"six cells painted", [](TextScreen& s) { s.PaintWindow(1, 1, 2, 3, 0x4F); }, 6},
       {"a box of 3 by 3", [](TextScreen& s) { s.DrawBox(1, 1, 3, 3, 1, 7); }, 8},
       {"an amount", [](TextScreen& s) { PrintWithMask(s, "####.##", 7.5f); }, 7},
+      {"five cells moved right over themselves",
+       [](TextScreen& s) { s.MoveCells(s.CellOffset(1, 1), s.CellOffset(1, 2), 5); }, 5},
+      {"a row's attributes alone",
+       [](TextScreen& s) { s.WriteAttributes(s.CellOffset(1, 1), 80, 0x1E); }, 80},
+      {"a blank field scanned to its start",
+       [](TextScreen& s) { s.UpToLastNonBlank(s.CellOffset(1, 1), 10); }, 10},
       {"a scroll of the whole screen",
        [](TextScreen& s) {
          s.PlaceCursor(25, 1);
@@ -315,6 +321,90 @@ TEST(RetraceWait, OnePerCellOnACga) {
         EXPECT_EQ(video.AccessesOutsideAWait(), 0) << c.name;
       }
     }
+  }
+}
+
+// The runs of cells do on every adapter what the cells one by one would:
+// on a CGA they are taken a cell at a time, elsewhere in one copy.
+TEST(CellRuns, AreTheSameOnACgaAndElsewhere) {
+  using Cell = TextScreen::Cell;
+  struct Case {
+    const char* name;
+    std::function<void(TextScreen&)> output;
+    int row, column;          // the first cell to look at afterwards
+    std::string characters;   // from there on
+    std::vector<Attr> attrs;  // of the same cells
+  };
+  // Before each case row 1 holds "abcdefgh" in 0x10 to 0x17 from column 1.
+  const Case cases[] = {
+      {"a run written across the end of a row",
+       [](TextScreen& s) {
+         const Cell cells[] = {{'x', 0x4F}, {'y', 0x4E}, {'z', 0x4D}};
+         s.WriteCells(s.CellOffset(1, 79), cells);
+       },
+       1,
+       79,
+       "xyz",
+       {0x4F, 0x4E, 0x4D}},
+      {"characters alone keep the attributes",
+       [](TextScreen& s) {
+         const std::uint8_t text[] = {'1', '2', '3'};
+         s.WriteCharacters(s.CellOffset(1, 2), text);
+       },
+       1,
+       1,
+       "a123e",
+       {0x10, 0x11, 0x12, 0x13, 0x14}},
+      {"attributes alone keep the characters",
+       [](TextScreen& s) { s.WriteAttributes(s.CellOffset(1, 3), 2, 0x70); },
+       1,
+       1,
+       "abcde",
+       {0x10, 0x11, 0x70, 0x70, 0x14}},
+      {"cells moved right over themselves, as an insert",
+       [](TextScreen& s) { s.MoveCells(s.CellOffset(1, 2), s.CellOffset(1, 3), 5); },
+       1,
+       1,
+       "abbcdef",
+       {0x10, 0x11, 0x11, 0x12, 0x13, 0x14, 0x15}},
+      {"cells moved left over themselves, as a delete",
+       [](TextScreen& s) { s.MoveCells(s.CellOffset(1, 3), s.CellOffset(1, 2), 5); },
+       1,
+       1,
+       "acdefggh",
+       {0x10, 0x12, 0x13, 0x14, 0x15, 0x16, 0x16, 0x17}},
+  };
+  for (const Case& c : cases) {
+    for (const bool cga : {true, false}) {
+      platform::EmulatedVideo video(cga ? Facts(0xD4, false, kNoCombination, kNoEga)
+                                        : AdapterFacts::ColourVga());
+      TextScreen screen(video);
+      for (int i = 0; i < 8; ++i) {
+        screen.WriteCell(screen.CellOffset(1, 1 + i), static_cast<std::uint8_t>('a' + i),
+                         static_cast<Attr>(0x10 + i));
+      }
+      c.output(screen);
+      const std::string where = std::string(c.name) + (cga ? " on a CGA" : " on a VGA");
+      for (std::size_t i = 0; i < c.characters.size(); ++i) {
+        const int cell = (c.row - 1) * 80 + c.column - 1 + static_cast<int>(i);
+        EXPECT_EQ(video.CharAt(cell / 80 + 1, cell % 80 + 1), c.characters[i]) << where << " " << i;
+        EXPECT_EQ(video.AttrAt(cell / 80 + 1, cell % 80 + 1), c.attrs[i]) << where << " " << i;
+      }
+    }
+  }
+}
+
+TEST(CellRuns, UpToLastNonBlankScansFromTheRight) {
+  for (const bool cga : {true, false}) {
+    platform::EmulatedVideo video(cga ? Facts(0xD4, false, kNoCombination, kNoEga)
+                                      : AdapterFacts::ColourVga());
+    TextScreen screen(video);
+    screen.PlaceCursor(1, 1);
+    screen.PrintColored(" a b  ", 7);
+    EXPECT_EQ(screen.UpToLastNonBlank(screen.CellOffset(1, 1), 6), 4u);
+    EXPECT_EQ(screen.UpToLastNonBlank(screen.CellOffset(1, 1), 2), 2u);
+    EXPECT_EQ(screen.UpToLastNonBlank(screen.CellOffset(1, 1), 1), 0u);
+    EXPECT_EQ(screen.UpToLastNonBlank(screen.CellOffset(1, 5), 2), 0u);
   }
 }
 

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/screen_size.h"
+
 namespace lw::platform {
 
-inline constexpr int kRowCells = 80;
+inline constexpr int kRowCells = kScreenColumns;
 
 // Cells `first` up to (not including) `end`.
 struct CellRun {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen_size.h"
 #include "platform/terminal/attribute_looks.h"
 #include "platform/terminal/cursor_look.h"
 #include "platform/terminal/cursor_moves.h"
@@ -27,8 +28,6 @@
 
 namespace lw::platform {
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = kRowCells;
 inline constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
 
 // The display's cursor for a frame: rows and columns from 0.

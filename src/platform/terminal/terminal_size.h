@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_size.h"
+
 namespace lw::platform {
 
 struct TerminalSize {
@@ -16,7 +18,7 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-inline constexpr TerminalSize kScreenSize{25, 80};
+inline constexpr TerminalSize kScreenSize{kScreenRows, kScreenColumns};
 
 // The notice for a terminal of `has`, on one line of at most `has.columns`
 // cells: what size is needed and what the terminal has, in words where they
