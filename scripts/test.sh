@@ -6,9 +6,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh tests
-cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DLEDGERWRIGHT_TESTS=ON >/dev/null
+# Configured once: the build itself configures again when a CMake file or
+# the set of source files changes.
+cache=build-tests/CMakeCache.txt
+if ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$cache" 2>/dev/null ||
+  ! grep -qx 'LEDGERWRIGHT_TESTS:BOOL=ON' "$cache"; then
+  cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DLEDGERWRIGHT_TESTS=ON >/dev/null
+fi
 cmake --build build-tests -j"$(nproc)"
-if ! ctest --test-dir build-tests --output-on-failure -j"$(nproc)"; then
+# Two tests a core: most of them wait (on a pseudo-terminal, a child program,
+# a slowed file call) far more than they compute.
+if ! ctest --test-dir build-tests --output-on-failure -j"$(($(nproc) * 2))"; then
   # The failed tests once more, one at a time, and their failure lines last,
   # where a log cut to its end still shows them.
   log=$(mktemp)

@@ -126,23 +126,40 @@ class InterruptedSaveTest : public testing::Test {
 };
 
 // The signal waits until the new file is in place; the program then ends as
-// the signal says, the terminal given back.
-TEST_F(InterruptedSaveTest, EndingSignalDuringTheSaveLeavesTheNewFileAndNoTemporary) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    SCOPED_TRACE(strsignal(signal));
-    const auto terminal = StartAtCommandPrompt(150);
-    terminal->SendKey(FunctionKey(4));
-    ASSERT_TRUE(terminal->WaitUntil([&] { return fs::exists(mark()); }, "the save to begin"));
-    terminal->Signal(signal);
-    ASSERT_TRUE(terminal->WaitForEnd());
-    EXPECT_FALSE(terminal->End()->exited) << terminal->End()->Describe();
-    EXPECT_EQ(terminal->End()->signal, signal);
-    EXPECT_TRUE(FolderHoldsOldOrNewAndAtMost(0));
-    EXPECT_TRUE(IsCompleteImage(ReadFile(folder() / kOrderFile)));
-    std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;
-  }
+// the signal says, the terminal given back. One signal a case, so that the
+// cases run side by side.
+struct EndingSignalCase {
+  const char* name;
+  int signal;
+};
+
+class EndingSignalDuringTheSave : public InterruptedSaveTest,
+                                  public testing::WithParamInterface<EndingSignalCase> {};
+
+TEST_P(EndingSignalDuringTheSave, LeavesTheNewFileAndNoTemporary) {
+  const int signal = GetParam().signal;
+  const auto terminal = StartAtCommandPrompt(150);
+  terminal->SendKey(FunctionKey(4));
+  ASSERT_TRUE(terminal->WaitUntil([&] { return fs::exists(mark()); }, "the save to begin"));
+  terminal->Signal(signal);
+  ASSERT_TRUE(terminal->WaitForEnd());
+  EXPECT_FALSE(terminal->End()->exited) << terminal->End()->Describe();
+  EXPECT_EQ(terminal->End()->signal, signal);
+  EXPECT_TRUE(FolderHoldsOldOrNewAndAtMost(0));
+  EXPECT_TRUE(IsCompleteImage(ReadFile(folder() / kOrderFile)));
+  std::ofstream(folder() / kOrderFile, std::ios::binary) << kOldFile;
   SaveAndCheckTheFolderIsClean();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals,
+                         EndingSignalDuringTheSave,
+                         testing::Values(EndingSignalCase{"TERM", SIGTERM},
+                                         EndingSignalCase{"HUP", SIGHUP},
+                                         EndingSignalCase{"INT", SIGINT},
+                                         EndingSignalCase{"QUIT", SIGQUIT}),
+                         [](const testing::TestParamInfo<EndingSignalCase>& named) {
+                           return std::string(named.param.name);
+                         });
 
 // SIGKILL at moments spread over the whole save (each of its five slow
 // calls takes 6 ms): the old file or the new one, at most one temporary
