@@ -3,7 +3,8 @@
 # Usage: scripts/setup.sh [run|tests|sanitizers|package|format|bench|cups]...
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev)  # libncurses-dev: libtinfo and term.h
+# libncurses-dev: libtinfo and term.h; libcups2-dev: the print scheduler asked.
+packages=(g++ cmake make pkg-config libncurses-dev libcups2-dev)
 for group in "$@"; do
   case "$group" in
     run) packages+=(cups-client) ;;  # lp, through which the form is printed

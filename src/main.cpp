@@ -18,6 +18,7 @@
 #include "app/order/saved_order_file.h"
 #include "app/program.h"
 #include "batch/saved_order_listing.h"
+#include "platform/linux/cups_scheduler.h"
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
@@ -35,6 +36,7 @@ lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine)
   spooler.raw = commandLine.printRaw;
   spooler.destination = commandLine.printer;
   spooler.timeOut = std::chrono::seconds(commandLine.printTimeoutSeconds);
+  spooler.askScheduler = lw::platform::AskCupsScheduler;
   return spooler;
 }
 

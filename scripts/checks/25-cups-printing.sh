@@ -10,9 +10,13 @@
 # CUPS does in IPP Everywhere's terms. Then the end-to-end tests of
 # CupsPrintingTest type an order with accented letters into the real
 # binary, press P and Enter, and read each PDF back: one page, the rows in
-# order, the accents right; and with no scheduler at all lp's "No default
-# destination" is shown as the notice. Reuses the Release build in
-# build-tests that scripts/test.sh has made.
+# order, the accents right, the job's title readable; and with no scheduler
+# at all lp's "No default destination" is shown as the notice. Two more PDF
+# queues stand in for a printer that will not print: Stopped (stopped with
+# the reason "paper jam", as cupsdisable -r leaves it) and Rejecting (not
+# accepting jobs, "out of toner"), each of which is to be told on the
+# screen. Reuses the Release build in build-tests that scripts/test.sh has
+# made.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
@@ -140,6 +144,10 @@ export CUPS_SERVER=$work/main/cups.sock
 add_pdf_queue "$CUPS_SERVER" "$work/out/job.pdf"
 lpadmin -d PDF
 [[ $(lpstat -d) == *": PDF" ]] || fail "the PDF queue is not the default: $(lpstat -d)"
+lpadmin -p Stopped -E -v "file://$work/out/stopped.pdf" -P "$work/pdf.ppd" 2>/dev/null
+cupsdisable -r "paper jam" Stopped
+lpadmin -p Rejecting -E -v "file://$work/out/rejecting.pdf" -P "$work/pdf.ppd" 2>/dev/null
+cupsreject -r "out of toner" Rejecting
 
 # The driverless printer, and its queue made from what the printer says of
 # itself over IPP. ippeveprinter, CUPS's reference printer, will not start on
@@ -183,5 +191,7 @@ fi
 # poppler's view of the same PDF.
 pages=$(pdfinfo "$work/out/job.pdf" | sed -n 's/^Pages: *//p')
 [[ $pages == 1 ]] || fail "the PDF has $pages pages, not one"
+title=$(pdfinfo "$work/out/job.pdf" | sed -n 's/^Title: *//p')
+[[ $title == 2412CAFe.LWR ]] || fail "the PDF's title reads '$title', not the order's name 2412CAFe.LWR"
 echo "25-cups-printing: the PDF queue gave one page ($(pdfinfo "$work/out/job.pdf" |
   sed -n 's/^Page size: *//p')), read back row by row"

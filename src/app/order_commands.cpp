@@ -59,7 +59,9 @@ std::string Program::PrintOrder() {
   if (reason.empty() && printerNumber == -1) {
     reason = "the printer is not ready";
   }
-  return reason.empty() ? std::string() : std::string(layout::kNotPrinted) + reason;
+  // One that was taken but will not come out now (a stopped printer) is
+  // told as well.
+  return reason.empty() ? pc_.printer.LastWarning() : std::string(layout::kNotPrinted) + reason;
 }
 
 void Program::ShowPrintNotice(const std::string& notice) {

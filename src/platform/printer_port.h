@@ -31,6 +31,10 @@ class PrinterPort {
   // page 437 and in the words of whatever failed; empty when it was
   // printed, or when nothing more is known than the status.
   virtual std::string LastFailure() const { return {}; }
+  // What the user is to know of the last printout on the first printer that
+  // was taken but will not come out now (a stopped printer), in code page
+  // 437; empty when there is nothing to tell.
+  virtual std::string LastWarning() const { return {}; }
 
   // What to do when a printout's answer is slow: called at most once a
   // printout, from EndOfPrintout(), once the printer has had every

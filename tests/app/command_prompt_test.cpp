@@ -224,6 +224,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    ("Not printed: " + std::string(100, 'x')).substr(0, 70)}),
     [](const auto& failure) { return std::string(failure.param.name); });
 
+TEST_F(CommandPrompt, APrintoutTakenByAStoppedPrinterIsToldUntilTheNextKey) {
+  pc.printer.warning = "Queued on PDF, but the printer is stopped: paper jam";
+  ReachPrompt();
+  Accept("p");
+  Then([&] {
+    std::string shown = pc.printer.warning;
+    shown.resize(70, ' ');
+    EXPECT_EQ(Text(24, 1, 70), shown);
+    EXPECT_EQ(Attr(24, 1), 79);
+  });
+  pc.keyboard.Type("x");
+  Then([&] { EXPECT_EQ(Text(24, 1, 70), layout::kCommandHintLine1); });
+  Run();
+}
+
 TEST_F(CommandPrompt, APrintoutAfterAFailedOneIsNotToldAsFailed) {
   pc.printer.failNextPrintout = true;
   pc.printer.failureReason = "lp: busy";

@@ -414,6 +414,31 @@ TEST_F(CupsPrintingTest, ADriverlessPrinterTakesTheJob) {
   PrintAndReadBack(Through(server_, {"--printer", "Driverless"}), jobs);
 }
 
+// A printer that will not print, as the scheduler reports it after lp has
+// taken the job or refused it: told on the first hint row until the next
+// key (the check's queues Stopped and Rejecting).
+TEST_F(CupsPrintingTest, AStoppedPrinterAndAQueueThatRejectsJobsAreToldWithTheirReasons) {
+  const struct {
+    const char* queue;
+    std::string notice;
+  } cases[] = {
+      {"Stopped", "Queued on Stopped, but the printer is stopped: paper jam"},
+      {"Rejecting", "Not printed: Rejecting is not accepting jobs: out of toner"},
+  };
+  for (const auto& c : cases) {
+    PtyTerminal terminal(Through(server_, {"--printer", c.queue}));
+    ASSERT_TRUE(WaitForBlankForm(terminal));
+    ASSERT_TRUE(EnterUntilCommandPrompt(terminal));
+    terminal.Send("p");
+    terminal.Send(keys::kEnter);
+    EXPECT_TRUE(terminal.WaitFor(
+        [&](const ScreenSnapshot& s) {
+          return s.HasTextAt(24, 1, c.notice) && WaitsAtThePromptUnderANotice(s);
+        },
+        "the notice '" + c.notice + "'", 30s));
+  }
+}
+
 TEST_F(CupsPrintingTest, NoSchedulerIsNoDefaultDestinationAndIsTold) {
   // lp as cups-client alone leaves it: no scheduler to ask for a destination.
   const TemporaryDirectory nowhere("no-scheduler");

@@ -71,12 +71,11 @@ PtyTerminal::PtyTerminal(LaunchOptions options, std::string binary)
   } else if (!path.empty()) {
     path.pop_back();
   }
-  std::vector<std::string> environment = {"TERM=" + options.term,
-                                          "LANG=C.UTF-8",
-                                          "LC_ALL=C.UTF-8",
-                                          "PATH=" + path,
-                                          "HOME=" + WorkDir().string(),
-                                          "XDG_STATE_HOME=" + StateDir().string()};
+  std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                          "PATH=" + path, "HOME=" + WorkDir().string(),
+                                          "XDG_STATE_HOME=" + StateDir().string(),
+                                          // No print scheduler but the test's own, if any.
+                                          "CUPS_SERVER=" + (WorkDir() / "no-scheduler").string()};
   // A sanitizer build's binary takes its runtime's settings from the test run.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) {

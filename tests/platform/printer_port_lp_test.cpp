@@ -382,6 +382,66 @@ TEST_F(LpPrinterPortTest, ASlowAnswerIsShownOnceAfterEveryCharacterWasSent) {
   EXPECT_EQ(port.LastFailure(), "");
 }
 
+// The scheduler, asked once the spooler has answered: about the job it
+// names, or about the destination that refused the job.
+struct SchedulerCase {
+  const char* name;
+  std::string spooler;                    // after taking the printout
+  std::optional<SchedulerReport> report;  // nothing: no scheduler answers
+  std::string asked;                      // "DESTINATION JOB" as asked; empty: not asked
+  std::string failure;
+  std::string warning;
+};
+
+class SchedulerAskedTest : public LpPrinterPortTest,
+                           public ::testing::WithParamInterface<SchedulerCase> {};
+
+SchedulerReport Stopped(const std::string& destination, bool accepting = true) {
+  SchedulerReport report;
+  report.destination = destination;
+  report.printerState = kPrinterStopped;
+  report.reasons = {"paused"};
+  report.message = accepting ? "paper jam" : "out of toner";
+  report.acceptingJobs = accepting;
+  report.jobState = 3;
+  return report;
+}
+
+TEST_P(SchedulerAskedTest, TellsWhatTheSchedulerSays) {
+  SpoolerCommand command = Command(Spooler("cat >/dev/null; " + GetParam().spooler));
+  std::string asked;
+  command.askScheduler = [&](const std::string& destination, std::optional<int> job,
+                             std::chrono::steady_clock::time_point deadline,
+                             const std::function<void()>&) -> std::optional<SchedulerReport> {
+    EXPECT_GT(deadline, std::chrono::steady_clock::now());
+    asked = destination + " " + (job ? std::to_string(*job) : "-");
+    return GetParam().report;
+  };
+  LpPrinterPort port(command);
+  Print(port, "x");
+  EXPECT_EQ(asked, GetParam().asked);
+  EXPECT_EQ(port.LastFailure(), GetParam().failure);
+  EXPECT_EQ(port.LastWarning(), GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoolers,
+    SchedulerAskedTest,
+    ::testing::Values(
+        SchedulerCase{"JobOnAStoppedPrinter", "echo 'request id is PDF-12 (1 file(s))'",
+                      Stopped("PDF"), "PDF 12", "",
+                      "Queued on PDF, but the printer is stopped: paper jam"},
+        SchedulerCase{"NoSchedulerToAsk", "echo 'request id is PDF-12 (1 file(s))'", std::nullopt,
+                      "PDF 12", "", ""},
+        SchedulerCase{"SpoolerNamesNoJob", "exit 0", Stopped("PDF"), "", "", ""},
+        SchedulerCase{"RefusedByAQueueThatRejectsJobs",
+                      "echo 'lp: Destination \"PDF\" is not accepting jobs.' >&2; exit 1",
+                      Stopped("PDF", false), " -", "PDF is not accepting jobs: out of toner", ""},
+        SchedulerCase{"RefusedForAnotherReason",
+                      "echo 'lp: Error - The printer or class does not exist.' >&2; exit 1",
+                      std::nullopt, " -", "lp: Error - The printer or class does not exist.", ""}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(LpPrinterPortTest, OnlyTheFirstPrinterExists) {
   LpPrinterPort port(Command(Keeper()));
   EXPECT_EQ(port.PrintCharacter(1, 'a'), kPrinterAbsent);

@@ -52,6 +52,7 @@ class CapturingPrinter final : public PrinterPort {
   void EndOfPrintout(std::uint16_t printerIndex) override;
   void NameNextPrintout(std::string_view title) override { titles.emplace_back(title); }
   std::string LastFailure() const override { return lastFailure_; }
+  std::string LastWarning() const override { return warning; }
   void OnSlowAnswer(SlowAnswer show) override { slowAnswer_ = std::move(show); }
   // Run at the end of each printout, as the wait for the printer's answer
   // (a test shows the wait, types keys meanwhile, looks at the screen).
@@ -70,6 +71,7 @@ class CapturingPrinter final : public PrinterPort {
   // the failing status spoiled; the next printout is taken again.
   std::string failureReason;
   bool failNextPrintout = false;  // all bytes taken, then the printout fails at its end
+  std::string warning;            // told of every printout taken
   std::string received;
   std::vector<std::string> titles;
   int printouts = 0;

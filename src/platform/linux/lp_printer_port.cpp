@@ -269,8 +269,34 @@ std::optional<ChildEnd> LpPrinterPort::WaitForSpooler() {
   }
 }
 
+void LpPrinterPort::AskAboutTheJob() {
+  const std::optional<JobName> job = JobNamedIn(output_.text);
+  if (!command_.askScheduler || !job) {
+    return;  // a spooler that names no job has no scheduler to ask
+  }
+  const auto report =
+      command_.askScheduler(job->destination, job->id, deadline_, [this] { ShowSlowAnswerOnce(); });
+  if (report) {
+    lastWarning_ = Cp437FromUtf8(QueuedJobNotice(*report));
+  }
+}
+
+void LpPrinterPort::AskWhyRefused() {
+  if (!command_.askScheduler) {
+    return;
+  }
+  const auto report = command_.askScheduler(command_.destination, std::nullopt, deadline_,
+                                            [this] { ShowSlowAnswerOnce(); });
+  if (report) {
+    if (std::string refusal = RefusalReason(*report); !refusal.empty()) {
+      failureText_ = std::move(refusal);
+    }
+  }
+}
+
 void LpPrinterPort::Finish() {
   printing_ = false;
+  lastWarning_.clear();
   if (!spooler_) {
     lastFailure_ = Cp437FromUtf8(failureText_);
     return;
@@ -293,8 +319,11 @@ void LpPrinterPort::Finish() {
     if (!end->ExitedWell()) {
       std::string reason = FirstLine(errors_.text);
       failureText_ = reason.empty() ? end->Describe(command_.program) : reason;
+      AskWhyRefused();
     } else if (failure_ != 0 && failureText_.empty()) {
       failureText_ = command_.program + " stopped taking the printout";
+    } else if (failure_ == 0) {
+      AskAboutTheJob();
     }
   }
   spooler_.reset();

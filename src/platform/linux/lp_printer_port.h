@@ -29,18 +29,26 @@
 // within a short moment of the printout's start is shown as slow (through
 // OnSlowAnswer).
 //
+// Once the spooler has taken the job, the scheduler is asked about the
+// destination and the job (a stopped printer is a warning); when it refused
+// the job, why the destination refuses jobs (in the scheduler's words
+// rather than the spooler's). A scheduler that cannot be asked leaves the
+// printout as the spooler answered.
+//
 // The job's title is folded to ASCII, since the spooler and the programs
 // that show its jobs (a PDF's information, a printer's panel) do not agree
 // on an encoding.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/linux/scheduler_report.h"
 #include "platform/printer_port.h"
 
 namespace lw::platform {
@@ -56,6 +64,15 @@ struct SpoolerCommand {
   bool raw = false;
   std::string destination;  // empty: the spooler's default (lp reads LPDEST and PRINTER)
   std::chrono::milliseconds timeOut{10000};
+  // Asks the print scheduler about a destination (empty: the default) and
+  // a job there, until the deadline, calling `meanwhile` as it waits (see
+  // cups_scheduler.h); none: nothing is asked.
+  using AskScheduler =
+      std::function<std::optional<SchedulerReport>(const std::string& destination,
+                                                   std::optional<int> jobId,
+                                                   std::chrono::steady_clock::time_point deadline,
+                                                   const std::function<void()>& meanwhile)>;
+  AskScheduler askScheduler;
 };
 
 // The spooler's arguments after its name for one printout titled `title`
@@ -83,6 +100,7 @@ class LpPrinterPort final : public PrinterPort {
   void EndOfPrintout(std::uint16_t printerIndex) override;
   void NameNextPrintout(std::string_view title) override { title_ = title; }
   std::string LastFailure() const override { return lastFailure_; }
+  std::string LastWarning() const override { return lastWarning_; }
   void OnSlowAnswer(SlowAnswer show) override { slowAnswer_ = std::move(show); }
 
  private:
@@ -95,6 +113,10 @@ class LpPrinterPort final : public PrinterPort {
   void ReadOutput(std::chrono::milliseconds most);
   void ShowSlowAnswerOnce();
   void Finish();
+  // After the spooler's end: what the scheduler says of the job it took,
+  // or why the destination refused it.
+  void AskAboutTheJob();
+  void AskWhyRefused();
 
   SpoolerCommand command_;
   std::string title_;  // code page 437
@@ -110,6 +132,7 @@ class LpPrinterPort final : public PrinterPort {
   std::chrono::steady_clock::time_point deadline_;
   bool slowShown_ = false;
   std::string lastFailure_;  // code page 437
+  std::string lastWarning_;  // code page 437
 };
 
 }  // namespace lw::platform

@@ -63,6 +63,7 @@ class ShowingPrinterPort final : public PrinterPort {
   }
   void NameNextPrintout(std::string_view title) override { printer_.NameNextPrintout(title); }
   std::string LastFailure() const override { return printer_.LastFailure(); }
+  std::string LastWarning() const override { return printer_.LastWarning(); }
   void OnSlowAnswer(SlowAnswer show) override {
     printer_.OnSlowAnswer([this, show = std::move(show)](std::string_view destination) {
       show(destination);
