@@ -47,8 +47,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/child_process.h"
 #include "platform/linux/scheduler_report.h"
+#include "platform/posix/child_process.h"
 #include "platform/printer_port.h"
 
 namespace lw::platform {

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/child_process.h"
+#include "platform/posix/child_process.h"
 
 namespace lw::platform {
 namespace {
