@@ -11,7 +11,7 @@ namespace lw::batch {
 
 // Texts as a pattern sees them: code points with the letters A to Z and the
 // accented capitals of code page 437 made small. The pattern is UTF-8; a
-// byte that is not UTF-8 stands for a character no order holds.
+// byte that is not UTF-8 stands for a character no order holds (U+FFFD).
 std::u32string FoldedFromUtf8(std::string_view utf8);
 std::u32string FoldedFromCp437(std::string_view cp437);
 
