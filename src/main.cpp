@@ -22,6 +22,7 @@
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
+#include "platform/linux/scratch_file.h"
 #include "platform/safe_text.h"
 #include "platform/terminal/terminal_pc.h"
 #include "platform/terminal/tmux_escape_time.h"
@@ -78,7 +79,32 @@ int Finish(const std::string& out, const std::string& err, int exitCode) {
   return exitCode;
 }
 
-// The saved orders of the current directory, listed or as CSV.
+// Standard output or standard error as the batch modes write to them: the
+// first failure's reason is kept, and nothing more is written after it.
+class StdioSink : public lw::platform::TextSink {
+ public:
+  explicit StdioSink(std::FILE* stream) : stream_(stream) {}
+  bool Write(std::string_view text) override {
+    if (error_ == 0 && std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+    return error_ == 0;
+  }
+  // Whatever is still buffered written out; the reason of a failure, or 0.
+  int Flush() {
+    if (error_ == 0 && std::fflush(stream_) != 0) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+    return error_;
+  }
+
+ private:
+  std::FILE* stream_;
+  int error_ = 0;
+};
+
+// The saved orders of the current directory, listed or as CSV, written as
+// they go.
 int ListOrders(const lw::app::CommandLine& commandLine) {
   lw::batch::ListingRequest request;
   if (commandLine.action == Action::ListOrders) {
@@ -91,8 +117,16 @@ int ListOrders(const lw::app::CommandLine& commandLine) {
   request.pattern = commandLine.pattern;
   request.aligned = lw::platform::StandardOutputIsTerminal();
   lw::platform::LinuxReadOnlyFiles files;
-  const lw::batch::ListingOutput listing = lw::batch::ListSavedOrders(files, request);
-  return Finish(listing.out, listing.err, listing.exitCode);
+  lw::platform::ScratchFile scratch;
+  StdioSink out(stdout);
+  StdioSink err(stderr);
+  const int exitCode = lw::batch::ListSavedOrders(files, request, {out, err, scratch});
+  if (const int error = out.Flush(); error != 0) {
+    std::fprintf(stderr, "ledgerwright: cannot write to standard output: %s\n",
+                 std::strerror(error));
+    return 1;
+  }
+  return exitCode;
 }
 
 // The order form on the terminal, blank or showing a saved order.

@@ -1,5 +1,6 @@
 #include "batch/order_csv.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -33,62 +34,67 @@ std::string DateField(const app::PurchaseOrder& order) {
 
 // One field of a CSV record (RFC 4180): quoted when it holds a comma, a
 // quote or a line break, its quotes doubled.
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    return std::string(text);
+void AppendCsvField(std::string& record, std::string_view text) {
+  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (!quoted) {
+    record += text;
+    return;
   }
-  std::string quoted = "\"";
+  record += '"';
   for (const char c : text) {
-    quoted += c;
+    record += c;
     if (c == '"') {
-      quoted += '"';
+      record += '"';
     }
   }
-  return quoted + "\"";
+  record += '"';
 }
 
-std::string CsvRecord(std::initializer_list<std::string> fields) {
+std::string CsvRecord(std::initializer_list<std::string_view> fields) {
   std::string record;
+  record.reserve(160);
   bool first = true;
-  for (const std::string& field : fields) {
+  for (const std::string_view field : fields) {
     if (!first) {
       record += ',';
     }
     first = false;
-    record += CsvField(field);
+    AppendCsvField(record, field);
   }
   return record + "\r\n";
 }
 
 }  // namespace
 
-std::string CsvLines(const std::vector<ListedOrder>& orders, CsvRows rows) {
-  std::string out;
+std::string CsvHeading(CsvRows rows) {
   if (rows == CsvRows::kLineItems) {
-    out += CsvRecord({"file", "date", "supplier", "catalogue number", "quantity", "description",
+    return CsvRecord({"file", "date", "supplier", "catalogue number", "quantity", "description",
                       "unit price", "extension"});
-    for (const ListedOrder& listed : orders) {
-      for (const app::LineItem& item : listed.order.items) {
-        if (item.quantity == 0) {
-          continue;  // a cleared item
-        }
-        out += CsvRecord({TextField(platform::SafeText(listed.file)), DateField(listed.order),
-                          TextField(Utf8(listed.order.orderedFrom)), TextField(Utf8(item.catNo)),
-                          std::to_string(item.quantity), TextField(Utf8(item.description)),
-                          AmountText(item.unitPrice), AmountText(item.extension)});
-      }
-    }
-    return out;
   }
-  out += CsvRecord({"file", "date", "supplier", "items", "subtotal", "shipping charges",
+  return CsvRecord({"file", "date", "supplier", "items", "subtotal", "shipping charges",
                     "other charges", "tax percent", "tax", "grand total"});
-  for (const ListedOrder& listed : orders) {
-    const app::PurchaseOrder& order = listed.order;
-    out += CsvRecord({TextField(platform::SafeText(listed.file)), DateField(order),
-                      TextField(Utf8(order.orderedFrom)), std::to_string(ItemCount(order)),
+}
+
+std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOrder& order) {
+  const std::string fileField = TextField(platform::SafeText(file));
+  const std::string date = DateField(order);
+  const std::string supplier = TextField(Utf8(order.orderedFrom));
+  if (rows == CsvRows::kOrders) {
+    return CsvRecord({fileField, date, supplier, std::to_string(ItemCount(order)),
                       AmountText(order.subtotal), AmountText(order.shipping),
                       AmountText(order.otherCharges), PercentText(order.taxPercent),
                       AmountText(order.tax), AmountText(order.grandTotal)});
+  }
+  std::string out;
+  for (const app::LineItem& item : order.items) {
+    if (item.quantity == 0) {
+      continue;  // a cleared item
+    }
+    out += CsvRecord({fileField, date, supplier, TextField(Utf8(item.catNo)),
+                      std::to_string(item.quantity), TextField(Utf8(item.description)),
+                      AmountText(item.unitPrice), AmountText(item.extension)});
   }
   return out;
 }

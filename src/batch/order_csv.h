@@ -3,9 +3,9 @@
 // RFC 4180 in UTF-8, with a heading row.
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "batch/order_scan.h"
+#include "app/order/purchase_order.h"
 
 namespace lw::batch {
 
@@ -14,6 +14,11 @@ enum class CsvRows {
   kOrders,     // file, date, supplier, items, the charges, the tax and the totals
 };
 
-std::string CsvLines(const std::vector<ListedOrder>& orders, CsvRows rows);
+// The heading row.
+std::string CsvHeading(CsvRows rows);
+
+// The order's rows: one, or one per line item with a quantity (none for an
+// order without one).
+std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOrder& order);
 
 }  // namespace lw::batch

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "batch/order_text.h"
+#include "screen/number_text.h"
 
 namespace lw::batch {
 namespace {
@@ -41,6 +42,11 @@ std::optional<CalendarDate> CalendarDateOf(const app::PurchaseOrder& order) {
     return std::nullopt;
   }
   return CalendarDate{*year, *month, *day};
+}
+
+DateKey DateKeyOf(const app::PurchaseOrder& order) {
+  return {screen::TextToNumber(order.orderYear), screen::TextToNumber(order.orderMonth),
+          screen::TextToNumber(order.orderDay)};
 }
 
 std::string IsoDateText(const CalendarDate& date) {

@@ -1,7 +1,6 @@
 #include "batch/order_list.h"
 
 #include <algorithm>
-#include <array>
 
 #include "batch/amount_text.h"
 #include "batch/order_text.h"
@@ -9,6 +8,11 @@
 
 namespace lw::batch {
 namespace {
+
+constexpr std::array<std::string_view, 5> kHeadings = {"File", "Date", "Supplier", "Items",
+                                                       "Grand total"};
+// Counts and amounts stand right-aligned, the texts left-aligned.
+constexpr std::array<bool, 5> kRightAligned = {false, false, false, true, true};
 
 // The characters a terminal shows for UTF-8 text: every byte but the
 // continuation bytes.
@@ -18,46 +22,56 @@ std::size_t ShownWidth(std::string_view utf8) {
   }));
 }
 
+// The fields of a line, without its line end.
+std::array<std::string_view, 5> Fields(std::string_view line) {
+  if (line.ends_with('\n')) {
+    line.remove_suffix(1);
+  }
+  std::array<std::string_view, 5> fields{};
+  for (std::size_t column = 0; column < fields.size(); ++column) {
+    const std::size_t tab = line.find('\t');
+    fields[column] = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+  }
+  return fields;
+}
+
 }  // namespace
 
-std::string ListLines(const std::vector<ListedOrder>& orders, bool aligned) {
-  std::vector<std::array<std::string, 5>> rows;
-  if (aligned && !orders.empty()) {
-    rows.push_back({"File", "Date", "Supplier", "Items", "Grand total"});
+std::string ListLine(std::string_view file, const app::PurchaseOrder& order) {
+  return platform::SafeText(file) + "\t" + DateText(order) + "\t" + Utf8(order.orderedFrom) + "\t" +
+         std::to_string(ItemCount(order)) + "\t" + AmountText(order.grandTotal) + "\n";
+}
+
+void AlignedListing::Measure(std::string_view line) {
+  const auto fields = Fields(line);
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    widths_[column] = std::max(widths_[column], ShownWidth(fields[column]));
   }
-  for (const ListedOrder& listed : orders) {
-    rows.push_back({platform::SafeText(listed.file), DateText(listed.order),
-                    Utf8(listed.order.orderedFrom), std::to_string(ItemCount(listed.order)),
-                    AmountText(listed.order.grandTotal)});
+}
+
+std::string AlignedListing::Heading() const {
+  std::string line;
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    line += std::string(kHeadings[column]) + (column + 1 < kColumns ? "\t" : "\n");
   }
-  std::string out;
-  if (!aligned) {
-    for (const auto& row : rows) {
-      out += row[0] + "\t" + row[1] + "\t" + row[2] + "\t" + row[3] + "\t" + row[4] + "\n";
+  return Aligned(line);
+}
+
+std::string AlignedListing::Aligned(std::string_view line) const {
+  const auto fields = Fields(line);
+  std::string aligned;
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    const std::size_t width = std::max(widths_[column], ShownWidth(kHeadings[column]));
+    const std::string padding(width - std::min(width, ShownWidth(fields[column])), ' ');
+    if (column > 0) {
+      aligned += "  ";
     }
-    return out;
+    aligned += kRightAligned[column] ? padding + std::string(fields[column])
+                                     : std::string(fields[column]) + padding;
   }
-  std::array<std::size_t, 5> widths{};
-  for (const auto& row : rows) {
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      widths[column] = std::max(widths[column], ShownWidth(row[column]));
-    }
-  }
-  // Counts and amounts stand right-aligned, the texts left-aligned.
-  constexpr std::array<bool, 5> kRightAligned = {false, false, false, true, true};
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      const std::string padding(widths[column] - ShownWidth(row[column]), ' ');
-      if (column > 0) {
-        line += "  ";
-      }
-      line += kRightAligned[column] ? padding + row[column] : row[column] + padding;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\n";
-  }
-  return out;
+  aligned.erase(aligned.find_last_not_of(' ') + 1);
+  return aligned + "\n";
 }
 
 }  // namespace lw::batch

@@ -2,15 +2,30 @@
 // The listing of --list: one line per order (file, date, supplier, items,
 // grand total).
 
+#include <array>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "batch/order_scan.h"
+#include "app/order/purchase_order.h"
 
 namespace lw::batch {
 
-// In columns aligned for a terminal under a heading, or separated by tabs
-// without one, for sort, cut or awk.
-std::string ListLines(const std::vector<ListedOrder>& orders, bool aligned);
+// The order's line with its fields separated by tabs, as the listing is
+// written into a pipe or a file (for sort, cut or awk). No field holds a tab
+// or a line break.
+std::string ListLine(std::string_view file, const app::PurchaseOrder& order);
+
+// The listing for a terminal: the lines in columns aligned under a heading,
+// the counts and amounts right-aligned. Each line is measured first.
+class AlignedListing {
+ public:
+  void Measure(std::string_view line);
+  std::string Heading() const;
+  std::string Aligned(std::string_view line) const;
+
+ private:
+  static constexpr std::size_t kColumns = 5;
+  std::array<std::size_t, kColumns> widths_{};
+};
 
 }  // namespace lw::batch

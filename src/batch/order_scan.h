@@ -1,32 +1,33 @@
 #pragma once
-// The saved orders of a directory, found and put in date order: what every
-// output of the batch tool (the listing, the CSV) is made from.
+// The saved orders of a directory, each file read once: what every output
+// of the batch tool (the listing, the CSV) is made from, without holding
+// more than one order at a time.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/order/purchase_order.h"
 #include "platform/read_only_files.h"
 
 namespace lw::batch {
 
-struct ListedOrder {
-  std::string file;  // the name in the directory, as it is
-  app::PurchaseOrder order;
-};
-
 struct OrderScan {
-  std::vector<ListedOrder> orders;  // oldest first; orders of one date by their file names
-  std::string err;                  // one line for each file passed over, or the failure
-  int exitCode = 0;
+  // Each saved order, with its file's name as it is in the directory; the
+  // order is valid for the call only. False stops the scan.
+  std::function<bool(std::string_view file, const app::PurchaseOrder& order)> take;
+  // The line for standard error that names a file that is no order, and why
+  // ("ledgerwright: passed over NOTES.TXT: not a saved order: ..."), its
+  // name shown safely. False stops the scan.
+  std::function<bool(std::string_view line)> passOver;
 };
 
-// Reads the files of the directory: those that are no order are passed over
-// and named in `err`, subdirectories left out. With `pattern` (folded, as
-// order_pattern.h folds it) only the orders that hold it are kept.
-OrderScan ScanSavedOrders(platform::ReadOnlyFiles& files,
-                          const std::string& directory,
-                          const std::u32string& pattern);
+// Reads the files of `directory` in the order of their names, subdirectories
+// left out. Gives the message for standard error when the directory cannot
+// be read, else nothing.
+std::optional<std::string> ScanSavedOrders(platform::ReadOnlyFiles& files,
+                                           const std::string& directory,
+                                           const OrderScan& scan);
 
 }  // namespace lw::batch

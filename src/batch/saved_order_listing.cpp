@@ -1,35 +1,69 @@
 #include "batch/saved_order_listing.h"
 
+#include "batch/date_ordered_rows.h"
 #include "batch/order_csv.h"
+#include "batch/order_date.h"
 #include "batch/order_list.h"
 #include "batch/order_pattern.h"
 #include "batch/order_scan.h"
 
 namespace lw::batch {
+namespace {
 
-ListingOutput ListSavedOrders(platform::ReadOnlyFiles& files, const ListingRequest& request) {
+std::string ScratchFailure(const platform::FileProblem& problem) {
+  return "ledgerwright: cannot keep the orders' rows in a temporary file: " + problem.reason + "\n";
+}
+
+}  // namespace
+
+int ListSavedOrders(platform::ReadOnlyFiles& files,
+                    const ListingRequest& request,
+                    const ListingStreams& streams) {
+  const bool list = request.kind == ListingKind::kList;
+  const CsvRows csvRows =
+      request.kind == ListingKind::kCsvOrders ? CsvRows::kOrders : CsvRows::kLineItems;
   // The pattern chooses only what is listed; the CSV holds every order.
-  const std::u32string pattern =
-      request.kind == ListingKind::kList ? FoldedFromUtf8(request.pattern) : std::u32string();
-  OrderScan scan = ScanSavedOrders(files, request.directory, pattern);
-  ListingOutput output;
-  output.err = std::move(scan.err);
-  output.exitCode = scan.exitCode;
-  if (scan.exitCode != 0) {
-    return output;
+  const std::u32string pattern = list ? FoldedFromUtf8(request.pattern) : std::u32string();
+  DateOrderedRows rows(streams.scratch);
+  AlignedListing aligned;
+  std::optional<platform::FileProblem> kept;
+  OrderScan scan;
+  scan.take = [&](std::string_view file, const app::PurchaseOrder& order) {
+    if (list && !Matches(order, pattern)) {
+      return true;
+    }
+    const std::string text = list ? ListLine(file, order) : CsvRowsOf(csvRows, file, order);
+    if (list && request.aligned) {
+      aligned.Measure(text);
+    }
+    kept = rows.Add(DateKeyOf(order), text);
+    return !kept;
+  };
+  scan.passOver = [&](std::string_view line) { return streams.err.Write(line); };
+  if (const std::optional<std::string> failure = ScanSavedOrders(files, request.directory, scan)) {
+    streams.err.Write(*failure);
+    return 1;
   }
-  switch (request.kind) {
-    case ListingKind::kList:
-      output.out = ListLines(scan.orders, request.aligned);
-      break;
-    case ListingKind::kCsvLineItems:
-      output.out = CsvLines(scan.orders, CsvRows::kLineItems);
-      break;
-    case ListingKind::kCsvOrders:
-      output.out = CsvLines(scan.orders, CsvRows::kOrders);
-      break;
+  if (kept) {
+    streams.err.Write(ScratchFailure(*kept));
+    return 1;
   }
-  return output;
+
+  // The heading: the CSV's always, the aligned listing's over its orders.
+  if (!list && !streams.out.Write(CsvHeading(csvRows))) {
+    return 1;
+  }
+  if (list && request.aligned && rows.Count() > 0 && !streams.out.Write(aligned.Heading())) {
+    return 1;
+  }
+  const DateOrderedRows::Written written = rows.WriteInOrder([&](std::string_view text) {
+    return list && request.aligned ? streams.out.Write(aligned.Aligned(text))
+                                   : streams.out.Write(text);
+  });
+  if (written.problem) {
+    streams.err.Write(ScratchFailure(*written.problem));
+  }
+  return written.complete ? 0 : 1;
 }
 
 }  // namespace lw::batch

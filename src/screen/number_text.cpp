@@ -192,6 +192,23 @@ double TextToNumber(std::string_view text) {
     return 0.0;  // only zeros were typed
   }
 
+  // Up to 15 digits and a power of ten of at most 22 either way are both
+  // exact in a double, so that one multiplication or division rounds the
+  // value correctly, as the standard conversion would (and far quicker: the
+  // batch modes read every number of every saved order).
+  const long long power = scale + exponent;
+  if (digits.size() <= 15 && power >= -22 && power <= 22) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double mantissa = 0;
+    for (const char digit : digits) {
+      mantissa = mantissa * 10 + (digit - '0');
+    }
+    const double scaled =
+        power < 0 ? mantissa / kPowersOfTen[-power] : mantissa * kPowersOfTen[power];
+    return negative ? -scaled : scaled;
+  }
   // The standard conversion rounds correctly however many digits there are.
   std::string decimal = negative ? "-" : "";
   decimal += digits;

@@ -13,6 +13,16 @@
 namespace lw::batch {
 namespace {
 
+// The CSV of the orders, under their files' names.
+std::string CsvLines(const std::vector<std::pair<std::string, app::PurchaseOrder>>& orders,
+                     CsvRows rows) {
+  std::string csv = CsvHeading(rows);
+  for (const auto& [file, order] : orders) {
+    csv += CsvRowsOf(rows, file, order);
+  }
+  return csv;
+}
+
 app::PurchaseOrder Dated(std::string day, std::string month, std::string year) {
   app::PurchaseOrder order;
   order.orderDay.replace(0, day.size(), day);

@@ -15,11 +15,27 @@
 
 #include "app/order/saved_order_file.h"
 #include "app/order_script.h"
+#include "batch/memory_scratch.h"
 #include "platform/dos_files_temp_directory.h"
 #include "platform/linux/linux_read_only_files.h"
 
 namespace lw::batch::testing {
 namespace {
+
+struct ListingOutput {
+  std::string out;
+  std::string err;
+  int exitCode = 0;
+};
+
+// The listing written whole into strings.
+ListingOutput ListSavedOrders(platform::ReadOnlyFiles& files, const ListingRequest& request) {
+  platform::StringSink out;
+  platform::StringSink err;
+  MemoryScratch scratch;
+  const int exitCode = batch::ListSavedOrders(files, request, {out, err, scratch});
+  return {out.Text(), err.Text(), exitCode};
+}
 
 using app::LoadSavedOrder;
 using app::UnreadableOrder;

@@ -50,6 +50,10 @@ struct UnreadableOrder {
 // rows; in a number field a character the field does not take), a number
 // field showing the overflow mark "%", and a number beyond what its field holds.
 std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view bytes);
+// The same into `order`, every field of which is written (when the bytes are
+// read), in the room its texts have: one order read after another without
+// making a new one each time. Gives why the bytes are refused, else nothing.
+std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order);
 
 // The form's cells for the bytes of a saved order that ReadOrderValues read
 // as `order`, each in the colour the form gives it.

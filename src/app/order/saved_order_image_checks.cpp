@@ -16,6 +16,19 @@ bool IsControlByte(char byte) {
 }
 
 std::optional<UnreadableOrder> ControlByte(std::string_view image) {
+  // Every byte looked at without a branch, so that the look is quick (the
+  // batch modes read every file of a folder); where one is found, which.
+  // (A fixed count of bytes, a multiple of 16, and no early end let the
+  // compiler look at many at once.)
+  unsigned char found = 0;
+  for (int index = 0; index < kImageLength; ++index) {
+    const auto code = static_cast<unsigned char>(image[static_cast<std::size_t>(index)]);
+    found |=
+        static_cast<unsigned char>((static_cast<unsigned char>(code - 1) < 31) | (code == 127));
+  }
+  if (found == 0) {
+    return std::nullopt;
+  }
   for (std::size_t index = 0; index < image.size(); ++index) {
     if (IsControlByte(image[index])) {
       const int row = static_cast<int>(index) / kColumns + 1;

@@ -34,10 +34,15 @@ std::string Quoted(std::string_view cp437) {
   return "\"" + platform::Cp437ToUtf8(cp437) + "\"";
 }
 
-std::optional<UnreadableOrder> Untypeable(std::string_view text, const std::string& fieldName) {
+// The field that the cell (row, column) belongs to, for a message.
+std::string FieldName(int row, int column) {
+  return saved_image::FieldAt(row, column).value_or("row " + std::to_string(row));
+}
+
+std::optional<UnreadableOrder> Untypeable(std::string_view text, int row, int column) {
   if (const std::optional<char> refused = RefusedCharacter(text)) {
-    return UnreadableOrder{Quoted(std::string_view(&*refused, 1)) + " stands in " + fieldName +
-                           " (" + Quoted(text) +
+    return UnreadableOrder{Quoted(std::string_view(&*refused, 1)) + " stands in " +
+                           FieldName(row, column) + " (" + Quoted(text) +
                            "): the field takes only digits, \"+\", \"-\", \".\", \"E\" and \"e\""};
   }
   return std::nullopt;
@@ -45,26 +50,31 @@ std::optional<UnreadableOrder> Untypeable(std::string_view text, const std::stri
 
 // A number field's reading, or why it gives none.
 template <typename Reading>
-std::variant<Reading, UnreadableOrder> ReadNumberField(std::string_view text,
-                                                       const std::string& fieldName,
+std::variant<Reading, UnreadableOrder> ReadNumberField(const ImageReader& image,
+                                                       int row,
+                                                       int column,
+                                                       std::size_t width,
                                                        Reading (*read)(std::string_view)) {
+  const std::string_view text = image.View(row, column, width);
+  if (text.find_first_not_of(' ') == std::string_view::npos) {
+    Reading zero{};  // a field left blank, as most are
+    zero.reading = FieldReading::Value;
+    return zero;
+  }
   if (text.find(saved_image::kOverflowMark) != std::string_view::npos) {
-    return UnreadableOrder{"the overflow mark \"%\" stands in " + fieldName + " (" + Quoted(text) +
+    return UnreadableOrder{"the overflow mark \"%\" stands in " + FieldName(row, column) + " (" +
+                           Quoted(text) +
                            "): its value was too wide for the field and cannot be read back"};
   }
-  if (auto untypeable = Untypeable(text, fieldName)) {
+  if (auto untypeable = Untypeable(text, row, column)) {
     return *untypeable;
   }
   const Reading reading = read(text);
   if (reading.reading != FieldReading::Value) {
-    return UnreadableOrder{"the value " + Quoted(text) + " in " + fieldName +
+    return UnreadableOrder{"the value " + Quoted(text) + " in " + FieldName(row, column) +
                            " is more than the field can hold"};
   }
   return reading;
-}
-
-std::string ItemFieldName(int item, std::string_view field) {
-  return "item " + std::to_string(item) + "'s " + std::string(field);
 }
 
 // The amount the value cells of `row` (columns 71 to 80) show. `worked` is
@@ -76,8 +86,7 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
                                                  int row,
                                                  std::string_view mask,
                                                  float worked,
-                                                 bool shown,
-                                                 const std::string& name) {
+                                                 bool shown) {
   const std::string_view cells = image.View(row, kValueColumn, kValueCells);
   std::string expected(kValueCells, ' ');
   if (shown) {
@@ -94,29 +103,32 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
     text.remove_prefix(1);
   }
   if (RefusedCharacter(text)) {
-    return UnreadableOrder{name + " (" + Quoted(cells) + ") shows no amount"};
+    return UnreadableOrder{FieldName(row, kValueColumn) + " (" + Quoted(cells) +
+                           ") shows no amount"};
   }
   const auto amount = static_cast<float>(screen::TextToNumber(text));
   if (!std::isfinite(amount)) {
-    return UnreadableOrder{name + " (" + Quoted(cells) + ") shows more than an amount can be"};
+    return UnreadableOrder{FieldName(row, kValueColumn) + " (" + Quoted(cells) +
+                           ") shows more than an amount can be"};
   }
   return amount;
 }
 
 }  // namespace
 
-std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view bytes) {
+std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order) {
   if (auto wrong = saved_image::CheckImage(bytes)) {
-    return *wrong;
+    return wrong;
   }
   const ImageReader image(bytes);
-  PurchaseOrder order;
+  static const PurchaseOrder blank;  // the widths of the texts
+  // Every field is written; texts into the room they have (an order read before).
   for (const HeaderField& field : kHeaderFields) {
     std::string& text = order.*field.text;
-    text = image.Text(field.row, field.column, text.size());
+    text.assign(image.View(field.row, field.column, (blank.*field.text).size()));
     if (field.numericOnly == 1) {
-      if (auto untypeable = Untypeable(text, *saved_image::FieldAt(field.row, field.column))) {
-        return *untypeable;
+      if (auto untypeable = Untypeable(text, field.row, field.column)) {
+        return untypeable;
       }
     }
   }
@@ -124,67 +136,71 @@ std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view by
   for (int number = 1; number <= kLineItemCount; ++number) {
     LineItem& item = order.items[static_cast<std::size_t>(number - 1)];
     const int row = number + kItemRowOffset;
-    auto quantity = ReadNumberField(image.View(row, kQuantityColumn.column, kQuantityColumn.width),
-                                    ItemFieldName(number, "quantity"), &ReadQuantity);
+    auto quantity = ReadNumberField(image, row, kQuantityColumn.column,
+                                    static_cast<std::size_t>(kQuantityColumn.width), &ReadQuantity);
     if (auto* refused = std::get_if<UnreadableOrder>(&quantity)) {
-      return *refused;
+      return std::move(*refused);
     }
-    auto price = ReadNumberField(image.View(row, kUnitPriceColumn.column, kUnitPriceColumn.width),
-                                 ItemFieldName(number, "unit price"), &ReadAmount);
+    auto price = ReadNumberField(image, row, kUnitPriceColumn.column,
+                                 static_cast<std::size_t>(kUnitPriceColumn.width), &ReadAmount);
     if (auto* refused = std::get_if<UnreadableOrder>(&price)) {
-      return *refused;
+      return std::move(*refused);
     }
-    item.catNo = image.Text(row, kCatNoColumn.column, item.catNo.size());
+    item.catNo.assign(image.View(row, kCatNoColumn.column, blank.items[0].catNo.size()));
     item.quantity = std::get<QuantityReading>(quantity).value;
-    item.description = image.Text(row, kDescriptionColumn.column, item.description.size());
+    item.description.assign(
+        image.View(row, kDescriptionColumn.column, blank.items[0].description.size()));
     item.unitPrice = std::get<AmountReading>(price).value;
     // The form shows an extension for a quantity above 0 only.
     const bool counted = item.quantity > 0;
-    auto extension =
-        ShownAmount(image, row, kPriceMask, counted ? item.quantity * item.unitPrice : 0.0f,
-                    counted, ItemFieldName(number, "extension"));
+    auto extension = ShownAmount(image, row, kPriceMask,
+                                 counted ? item.quantity * item.unitPrice : 0.0f, counted);
     if (auto* refused = std::get_if<UnreadableOrder>(&extension)) {
-      return *refused;
+      return std::move(*refused);
     }
     item.extension = std::get<float>(extension);
   }
 
-  order.comments = image.Text(kCommentsField.row, kCommentsField.column, order.comments.size());
+  order.comments.assign(
+      image.View(kCommentsField.row, kCommentsField.column, blank.comments.size()));
 
   struct Charge {
     const ChargeField& field;
     float PurchaseOrder::*value;
-    const char* name;
   };
   const Charge charges[] = {
-      {kShippingField, &PurchaseOrder::shipping, "the shipping charges"},
-      {kOtherChargesField, &PurchaseOrder::otherCharges, "the other charges"},
-      {kTaxPercentField, &PurchaseOrder::taxPercent, "the tax percentage"},
+      {kShippingField, &PurchaseOrder::shipping},
+      {kOtherChargesField, &PurchaseOrder::otherCharges},
+      {kTaxPercentField, &PurchaseOrder::taxPercent},
   };
   for (const Charge& charge : charges) {
     // The %Tax field is one cell wider than its blank once a percentage is
     // stored: its text is read as wide as the mask.
-    auto amount =
-        ReadNumberField(image.View(charge.field.row, charge.field.column, kChargeMask.size()),
-                        charge.name, &ReadAmount);
+    auto amount = ReadNumberField(image, charge.field.row, charge.field.column, kChargeMask.size(),
+                                  &ReadAmount);
     if (auto* refused = std::get_if<UnreadableOrder>(&amount)) {
-      return *refused;
+      return std::move(*refused);
     }
     order.*charge.value = std::get<AmountReading>(amount).value;
   }
   order.taxRate = order.taxPercent / 100.0f;
 
   WorkOutTotals(order);
-  const char* const totalNames[] = {"the subtotal", "the tax", "the grand total"};
-  for (std::size_t index = 0; index < std::size(kTotalLines); ++index) {
-    const TotalLine& line = kTotalLines[index];
+  for (const TotalLine& line : kTotalLines) {
     // The form shows a total above 0 only.
-    auto total = ShownAmount(image, line.row, line.mask, order.*line.value, order.*line.value > 0,
-                             totalNames[index]);
+    auto total = ShownAmount(image, line.row, line.mask, order.*line.value, order.*line.value > 0);
     if (auto* refused = std::get_if<UnreadableOrder>(&total)) {
-      return *refused;
+      return std::move(*refused);
     }
     order.*line.value = std::get<float>(total);
+  }
+  return std::nullopt;
+}
+
+std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view bytes) {
+  PurchaseOrder order;
+  if (auto refused = ReadOrderValues(bytes, order)) {
+    return std::move(*refused);
   }
   return order;
 }

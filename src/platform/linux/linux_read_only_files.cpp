@@ -65,7 +65,9 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
   start.size = static_cast<std::uint64_t>(status.st_size);
   start.bytes.resize(limit);
   std::size_t filled = 0;
-  while (filled < limit) {
+  // A regular file read as far as its length needs no further read to find its end.
+  const auto length = static_cast<std::size_t>(status.st_size);
+  while (filled < limit && (length == 0 || filled < length)) {
     const ssize_t count = ::read(file.get(), start.bytes.data() + filled, limit - filled);
     if (count < 0 && errno == EINTR) {
       continue;
