@@ -37,6 +37,7 @@ enum class Call {
   kRecordLock,
   kLease,
   kListDirectory,
+  kStatusAtFollowingLinks,
 };
 
 class FaultyFileCalls final : public FileCalls {
@@ -96,6 +97,11 @@ class FaultyFileCalls final : public FileCalls {
   }
   int StatusAt(int directory, const char* name, struct stat* status) override {
     return Hit(Call::kStatusAt) ? -1 : real_.StatusAt(directory, name, status);
+  }
+  int StatusAtFollowingLinks(int directory, const char* name, struct stat* status) override {
+    return Hit(Call::kStatusAtFollowingLinks)
+               ? -1
+               : real_.StatusAtFollowingLinks(directory, name, status);
   }
   ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) override {
     return Hit(Call::kReadAt) ? -1 : real_.ReadAt(fd, into, count, offset);
@@ -161,7 +167,7 @@ class FaultyFileCalls final : public FileCalls {
     return Hit(Call::kRecordLock) ? -1 : real_.RecordLock(fd, command, lock);
   }
   int Lease(int fd, int type) override { return Hit(Call::kLease) ? -1 : real_.Lease(fd, type); }
-  int ListDirectory(int directory, std::vector<std::string>& names) override {
+  int ListDirectory(int directory, std::vector<ListedName>& names) override {
     return Hit(Call::kListDirectory) ? -1 : real_.ListDirectory(directory, names);
   }
 

@@ -61,6 +61,10 @@ int SystemFileCalls::StatusAt(int directory, const char* name, struct stat* stat
   return ::fstatat(directory, name, status, AT_SYMLINK_NOFOLLOW);
 }
 
+int SystemFileCalls::StatusAtFollowingLinks(int directory, const char* name, struct stat* status) {
+  return ::fstatat(directory, name, status, 0);
+}
+
 ssize_t SystemFileCalls::ReadAt(int fd, void* into, std::size_t count, off_t offset) {
   return Retrying([&] { return ::pread(fd, into, count, offset); });
 }
@@ -154,7 +158,7 @@ int SystemFileCalls::Lease(int fd, int type) {
   return ::fcntl(fd, F_SETLEASE, type);
 }
 
-int SystemFileCalls::ListDirectory(int directory, std::vector<std::string>& names) {
+int SystemFileCalls::ListDirectory(int directory, std::vector<ListedName>& names) {
   // fdopendir takes over the descriptor it is given: hand it a copy.
   const int copy = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (copy < 0) {
@@ -171,7 +175,7 @@ int SystemFileCalls::ListDirectory(int directory, std::vector<std::string>& name
   errno = 0;
   while (const dirent* entry = ::readdir(stream)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names.emplace_back(entry->d_name);
+      names.push_back({entry->d_name, entry->d_type});
     }
     errno = 0;
   }

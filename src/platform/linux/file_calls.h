@@ -14,6 +14,13 @@
 
 namespace lw::platform {
 
+// A name in a directory, and what the directory says it is: a DT_ value of
+// dirent(3), DT_UNKNOWN where the file system does not say.
+struct ListedName {
+  std::string name;
+  unsigned char type = 0;
+};
+
 class FileCalls {
  public:
   virtual ~FileCalls() = default;
@@ -22,6 +29,8 @@ class FileCalls {
   virtual int FileStatus(int fd, struct stat* status) = 0;
   // fstatat(2) of a name in a directory, not following a symbolic link.
   virtual int StatusAt(int directory, const char* name, struct stat* status) = 0;
+  // The same, of what a symbolic link names.
+  virtual int StatusAtFollowingLinks(int directory, const char* name, struct stat* status) = 0;
   virtual ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) = 0;
   virtual ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) = 0;
   // Writes at the file's end, wherever that is by then (O_APPEND), and puts
@@ -50,7 +59,7 @@ class FileCalls {
   // descriptor of the file is open anywhere.
   virtual int Lease(int fd, int type) = 0;
   // The names in a directory, "." and ".." left out; returns 0 or -1.
-  virtual int ListDirectory(int directory, std::vector<std::string>& names) = 0;
+  virtual int ListDirectory(int directory, std::vector<ListedName>& names) = 0;
 };
 
 // Writes all of `count` bytes from `offset` on, past a file size limit
@@ -68,6 +77,7 @@ class SystemFileCalls final : public FileCalls {
   int Close(int fd) override;
   int FileStatus(int fd, struct stat* status) override;
   int StatusAt(int directory, const char* name, struct stat* status) override;
+  int StatusAtFollowingLinks(int directory, const char* name, struct stat* status) override;
   ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset) override;
   ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) override;
   ssize_t Append(int fd, const void* bytes, std::size_t count, off_t* landed) override;
@@ -86,7 +96,7 @@ class SystemFileCalls final : public FileCalls {
   int LockWhole(int fd, int operation) override;
   int RecordLock(int fd, int command, struct flock* lock) override;
   int Lease(int fd, int type) override;
-  int ListDirectory(int directory, std::vector<std::string>& names) override;
+  int ListDirectory(int directory, std::vector<ListedName>& names) override;
 };
 
 }  // namespace lw::platform

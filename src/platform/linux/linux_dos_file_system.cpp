@@ -180,7 +180,7 @@ void LinuxDosFileSystem::RemoveStaleTemporaryFilesOnce(int directory) {
   if (before && swept_ && *before == *swept_) {
     return;
   }
-  std::vector<std::string> names;
+  std::vector<ListedName> names;
   if (calls_.ListDirectory(directory, names) == 0) {
     RemoveStaleTemporaryFiles(calls_, directory, names);
   }

@@ -9,26 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/linux/file_descriptor.h"
+
 namespace lw::platform {
 namespace {
-
-// Closes the descriptor it holds on every way out.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  bool valid() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 FileProblem ProblemFromErrno(int error) {
   return {std::strerror(error)};
@@ -47,12 +31,13 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
                                                                        std::size_t limit) {
   const std::string name(path);
   // Not blocking: a pipe or a device named by mistake must not hang the program.
-  OpenFile file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.valid()) {
+  const FileDescriptor file(
+      calls_, calls_.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
+  if (file.get() < 0) {
     return ProblemFromErrno(errno);
   }
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) {
+  if (calls_.FileStatus(file.get(), &status) != 0) {
     return ProblemFromErrno(errno);
   }
   if (S_ISDIR(status.st_mode)) {
@@ -68,10 +53,8 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
   // A regular file read as far as its length needs no further read to find its end.
   const auto length = static_cast<std::size_t>(status.st_size);
   while (filled < limit && (length == 0 || filled < length)) {
-    const ssize_t count = ::read(file.get(), start.bytes.data() + filled, limit - filled);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
+    const ssize_t count = calls_.ReadAt(file.get(), start.bytes.data() + filled, limit - filled,
+                                        static_cast<off_t>(filled));
     if (count < 0) {
       return ProblemFromErrno(errno);
     }
@@ -87,39 +70,27 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
 std::variant<std::vector<DirectoryEntry>, FileProblem> LinuxReadOnlyFiles::ListDirectory(
     std::string_view directory) {
   const std::string name(directory);
-  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  const FileDescriptor folder(calls_,
+                              calls_.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_DIRECTORY, 0));
+  std::vector<ListedName> names;
+  if (folder.get() < 0 || calls_.ListDirectory(folder.get(), names) < 0) {
     return ProblemFromErrno(errno);
   }
-  DIR* stream = ::fdopendir(fd);  // owns fd from here on
-  if (stream == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    return ProblemFromErrno(error);
-  }
   std::vector<DirectoryEntry> entries;
-  errno = 0;
-  while (const dirent* entry = ::readdir(stream)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      DirectoryEntry found{entry->d_name, EntryKind::kOther};
-      // A symbolic link, or a file system that does not say, is looked at.
-      struct stat status {};
-      if (entry->d_type == DT_REG) {
-        found.kind = EntryKind::kFile;
-      } else if (entry->d_type == DT_DIR) {
-        found.kind = EntryKind::kDirectory;
-      } else if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                 ::fstatat(::dirfd(stream), entry->d_name, &status, 0) == 0) {
-        found.kind = KindOf(status.st_mode);
-      }
-      entries.push_back(std::move(found));
+  entries.reserve(names.size());
+  for (ListedName& listed : names) {
+    DirectoryEntry found{std::move(listed.name), EntryKind::kOther};
+    // A symbolic link, or a file system that does not say, is looked at.
+    struct stat status {};
+    if (listed.type == DT_REG) {
+      found.kind = EntryKind::kFile;
+    } else if (listed.type == DT_DIR) {
+      found.kind = EntryKind::kDirectory;
+    } else if ((listed.type == DT_LNK || listed.type == DT_UNKNOWN) &&
+               calls_.StatusAtFollowingLinks(folder.get(), found.name.c_str(), &status) == 0) {
+      found.kind = KindOf(status.st_mode);
     }
-    errno = 0;
-  }
-  const int error = errno;
-  ::closedir(stream);
-  if (error != 0) {
-    return ProblemFromErrno(error);
+    entries.push_back(std::move(found));
   }
   return entries;
 }

@@ -67,9 +67,10 @@ std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
 
 void RemoveStaleTemporaryFiles(FileCalls& calls,
                                int directory,
-                               const std::vector<std::string>& names) {
+                               const std::vector<ListedName>& names) {
   const pid_t self = ::getpid();
-  for (const std::string& name : names) {
+  for (const ListedName& entry : names) {
+    const std::string& name = entry.name;
     const std::optional<pid_t> owner = TemporaryFileOwner(name);
     if (!owner || (*owner != self && !IsGone(*owner))) {
       continue;

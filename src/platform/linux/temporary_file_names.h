@@ -33,6 +33,6 @@ std::optional<pid_t> TemporaryFileOwner(std::string_view name);
 // file that cannot be removed stays.
 void RemoveStaleTemporaryFiles(FileCalls& calls,
                                int directory,
-                               const std::vector<std::string>& names);
+                               const std::vector<ListedName>& names);
 
 }  // namespace lw::platform
