@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/file_contents.h"
@@ -55,6 +57,19 @@ testing::AssertionResult EnterAccentedOrder(PtyTerminal& terminal) {
     }
   }
   return EnterUntilCommandPrompt(terminal);
+}
+
+// The accented order entered, then P and Enter; `before` gets the screen at
+// the command prompt.
+testing::AssertionResult EnterAccentedOrderAndPrint(PtyTerminal& terminal,
+                                                    std::optional<ScreenSnapshot>& before) {
+  if (auto entered = EnterAccentedOrder(terminal); !entered) {
+    return entered;
+  }
+  before = terminal.Screen();
+  terminal.Send("p");
+  terminal.Send(keys::kEnter);
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult PrintAndWaitForThePrompt(PtyTerminal& terminal) {
@@ -104,6 +119,13 @@ class PrintingTest : public testing::Test {
     options.arguments = std::move(arguments);
     return options;
   }
+  // What a slow spooler does before it answers: waits until the test lets it
+  // go (for 10 s at the most, so that a failed test leaves none behind).
+  std::string WaitForGo() const {
+    return "for i in $(seq 500); do [ -e '" + (spool_ / "go").string() +
+           "' ] && break; sleep 0.02; done";
+  }
+  void Go() const { std::ofstream(spool_ / "go").flush(); }
   fs::path Bin() const { return spool_ / "bin"; }
   fs::path Job() const { return spool_ / "job"; }
   std::string Arguments() const { return ReadFile(spool_ / "arguments"); }
@@ -180,11 +202,8 @@ TEST_P(FailedPrintoutTest, IsToldUntilTheNextKey) {
     FakeLp(GetParam().lp);
   }
   PtyTerminal terminal(options);
-  ASSERT_TRUE(EnterAccentedOrder(terminal));
-  const ScreenSnapshot before = terminal.Screen();
-
-  terminal.Send("p");
-  terminal.Send(keys::kEnter);
+  std::optional<ScreenSnapshot> before;
+  ASSERT_TRUE(EnterAccentedOrderAndPrint(terminal, before));
   ASSERT_TRUE(terminal.WaitFor(
       [&](const ScreenSnapshot& s) {
         return s.HasTextAt(24, 1, GetParam().notice) && s.AttrRunIs(24, 1, 70, 79) &&
@@ -195,7 +214,7 @@ TEST_P(FailedPrintoutTest, IsToldUntilTheNextKey) {
   EXPECT_EQ(TrimmedRight(told.Text(24, 1, 70)), GetParam().notice);
   EXPECT_TRUE(told.HasTextAt(25, 1, kCommandHintsRow25));
   for (int row = 1; row <= 23; ++row) {
-    EXPECT_EQ(told.RowText(row), before.RowText(row)) << "row " << row;
+    EXPECT_EQ(told.RowText(row), before->RowText(row)) << "row " << row;
   }
 
   terminal.Send("q");
@@ -236,14 +255,12 @@ TEST_F(PrintingTest, ASpoolerThatWritesOnTheTerminalAndLeavesAChildLeavesTheForm
   FakeLp("printf '\\033[2J\\033[HSCRIBBLE' > /dev/tty; sleep 300 & echo $! > '" + child.string() +
          "'; exit 0");
   PtyTerminal terminal(Options());
-  ASSERT_TRUE(EnterAccentedOrder(terminal));
-  const ScreenSnapshot before = terminal.Screen();
-  terminal.Send("p");
-  terminal.Send(keys::kEnter);
+  std::optional<ScreenSnapshot> before;
+  ASSERT_TRUE(EnterAccentedOrderAndPrint(terminal, before));
   ASSERT_TRUE(terminal.WaitFor(
       [&](const ScreenSnapshot& s) {
         for (int row = 1; row <= 23; ++row) {
-          if (s.RowText(row) != before.RowText(row)) {
+          if (s.RowText(row) != before->RowText(row)) {
             return false;
           }
         }
@@ -260,41 +277,42 @@ TEST_F(PrintingTest, ASpoolerThatWritesOnTheTerminalAndLeavesAChildLeavesTheForm
 }
 
 TEST_F(PrintingTest, ASlowPrintoutIsShownWhileItLastsAndTheRowIsNotPrinted) {
-  FakeLp("sleep 2");
+  FakeLp(WaitForGo());
   PtyTerminal terminal(Options({"--printer", "PDF"}));
-  ASSERT_TRUE(EnterAccentedOrder(terminal));
-  const ScreenSnapshot before = terminal.Screen();
-  terminal.Send("p");
-  terminal.Send(keys::kEnter);
+  std::optional<ScreenSnapshot> before;
+  ASSERT_TRUE(EnterAccentedOrderAndPrint(terminal, before));
   ASSERT_TRUE(terminal.WaitFor(
       [](const ScreenSnapshot& s) {
         return s.HasTextAt(24, 1, "Printing on PDF...") && s.RowText(25) == std::string(80, ' ');
       },
       "the wait shown on row 24"));
+  Go();
   ASSERT_TRUE(terminal.WaitFor(
       [](const ScreenSnapshot& s) {
         return ShowsCommandPrompt(s) && s.HasTextAt(24, 1, kCommandHintsRow24);
       },
       "the hints back after the printout"));
   std::string expected;
-  for (const std::string& row : PrintedRows(before)) {
+  for (const std::string& row : PrintedRows(*before)) {
     expected += row + "\r\n";
   }
   EXPECT_EQ(ReadFile(Job()), expected);
 }
 
 TEST_F(PrintingTest, KeysTypedDuringASlowPrintoutLeaveItsNotice) {
-  FakeLp("sleep 2; echo 'lp: Error - the printer is busy' >&2; exit 1");
+  FakeLp(WaitForGo() + "; echo 'lp: Error - the printer is busy' >&2; exit 1");
   PtyTerminal terminal(Options({"--printer", "PDF"}));
-  ASSERT_TRUE(EnterAccentedOrder(terminal));
-  terminal.Send("p");
-  terminal.Send(keys::kEnter);
+  std::optional<ScreenSnapshot> before;
+  ASSERT_TRUE(EnterAccentedOrderAndPrint(terminal, before));
   ASSERT_TRUE(terminal.WaitFor(
       [](const ScreenSnapshot& s) { return s.HasTextAt(24, 1, "Printing on PDF..."); },
       "the wait shown on row 24"));
   // A clerk who does not wait: Q and Enter, to leave once it is printed.
   terminal.Send("q");
   terminal.Send(keys::kEnter);
+  // The keys have a moment to reach the program's side of the terminal.
+  std::this_thread::sleep_for(200ms);
+  Go();
   const std::string notice = "Not printed: lp: Error - the printer is busy";
   ASSERT_TRUE(terminal.WaitFor(
       [&](const ScreenSnapshot& s) {

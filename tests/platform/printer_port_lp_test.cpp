@@ -368,12 +368,15 @@ TEST_F(LpPrinterPortTest, ASpoolerStoppedForTheTerminalIsEndedAndSaidSo) {
 }
 
 TEST_F(LpPrinterPortTest, ASlowAnswerIsShownOnceAfterEveryCharacterWasSent) {
-  LpPrinterPort port(Command(Spooler("cat > '" + Path("out") + "'; sleep 1")));
+  // It answers once the wait has been shown (or after 10 s).
+  LpPrinterPort port(Command(Spooler("cat > '" + Path("out") + "'; for i in $(seq 500); do [ -e '" +
+                                     Path("shown") + "' ] && break; sleep 0.02; done")));
   std::vector<std::string> shown;
   port.OnSlowAnswer([&](std::string_view destination) {
     // Every character was sent before the wait was shown.
     EXPECT_EQ(Output(), "xy");
     shown.emplace_back(destination);
+    std::ofstream(Path("shown")).flush();
   });
   ::setenv("LPDEST", "Front Desk", 1);
   Print(port, "xy");
