@@ -43,7 +43,7 @@ add_custom_target(ledgerwright_changelog ALL DEPENDS ${ledgerwright_changelog})
 set(ledgerwright_install_directories
     ${PROJECT_BINARY_DIR}/install_directories.txt)
 install(
-  CODE "set(ledgerwright_destinations \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1\")
+  CODE "set(ledgerwright_destinations \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_LIBEXECDIR}/ledgerwright;${CMAKE_INSTALL_MANDIR}/man1\")
         set(ledgerwright_record \"${ledgerwright_install_directories}\")"
   COMPONENT ledgerwright)
 install(
@@ -72,6 +72,9 @@ install(
   COMPONENT ledgerwright)
 
 install(TARGETS ledgerwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ledgerwright)
+# The exporter (--xlsx, --pdf), which the program runs from ../libexec/ledgerwright.
+install(TARGETS ledgerwright-export RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ledgerwright
+        COMPONENT ledgerwright)
 install(FILES ${ledgerwright_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT ledgerwright)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${ledgerwright_changelog}
@@ -106,11 +109,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) reads the libraries the program is linked with:
-# the terminfo library (libtinfo6), the C and C++ runtimes, each
-# with the lowest version that provides the symbols used.
+# the terminfo library (libtinfo6), the workbook's libxlsxwriter, the PDF's
+# cairo, fontconfig and libpaper, the C and C++ runtimes, each with the
+# lowest version that provides the symbols used.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print command hands the form to lp; without it printing does nothing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# --pdf needs a monospaced font with every code page 437 character (DejaVu
+# Sans Mono), and says so when there is none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, fonts-dejavu-core")
 # The summary above is the first line of the Description field; this is the
 # rest of it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -3,8 +3,11 @@
 # Usage: scripts/setup.sh [run|tests|sanitizers|package|format|bench|cups]...
 set -euo pipefail
 
-# libncurses-dev: libtinfo and term.h; libcups2-dev: the print scheduler asked.
-packages=(g++ cmake make pkg-config libncurses-dev libcups2-dev)
+# libncurses-dev: libtinfo and term.h; libcups2-dev: the print scheduler
+# asked; the workbook (libxlsxwriter), the PDF (cairo, fontconfig, libpaper)
+# and the PDF's monospaced font.
+packages=(g++ cmake make pkg-config libncurses-dev libcups2-dev libxlsxwriter-dev libcairo2-dev
+          libfontconfig-dev libpaper-dev fonts-dejavu-core)
 for group in "$@"; do
   case "$group" in
     run) packages+=(cups-client) ;;  # lp, through which the form is printed

@@ -19,6 +19,7 @@
 #include "app/program.h"
 #include "batch/saved_order_listing.h"
 #include "platform/linux/cups_scheduler.h"
+#include "platform/linux/companion_program.h"
 #include "platform/linux/linux_dos_file_system.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/lp_printer_port.h"
@@ -129,6 +130,16 @@ int ListOrders(const lw::app::CommandLine& commandLine) {
   return exitCode;
 }
 
+// The saved orders as a workbook, or one of them as a PDF: made by the
+// exporter, a program of its own, so that the libraries of those formats
+// (libxlsxwriter, cairo, fontconfig and theirs) are never loaded into the
+// form's process.
+int ExportOrders(char** argv) {
+  Tell("ledgerwright: cannot run the exporter " +
+       lw::platform::RunCompanionProgram("ledgerwright-export", argv));
+  return 1;
+}
+
 // The order form on the terminal, blank or showing a saved order.
 int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* saved) {
   // The current directory's files and the print spooler.
@@ -183,6 +194,9 @@ int Run(int argc, char** argv) {
     case Action::ListOrders:
     case Action::ExportCsv:
       return ListOrders(commandLine);
+    case Action::ExportWorkbook:
+    case Action::ExportPdf:
+      return ExportOrders(argv);
     case Action::OpenOrder: {
       // The file is read, and refused, before the terminal is taken.
       lw::platform::LinuxReadOnlyFiles files;

@@ -48,6 +48,9 @@ expected=(
   ./usr
   ./usr/bin
   ./usr/bin/ledgerwright
+  ./usr/libexec
+  ./usr/libexec/ledgerwright
+  ./usr/libexec/ledgerwright/ledgerwright-export
   ./usr/share
   ./usr/share/doc
   ./usr/share/doc/ledgerwright
@@ -62,8 +65,9 @@ if [[ $held != "$(printf '%s\n' "${expected[@]}")" ]]; then
   diff <(printf '%s\n' "${expected[@]}") <(echo "$held") >&2 || true
   fail "the package holds other files than the program and its manual page"
 fi
-[[ -f $root/usr/bin/ledgerwright && -x $root/usr/bin/ledgerwright ]] ||
-  fail "usr/bin/ledgerwright is not an executable file"
+for program in usr/bin/ledgerwright usr/libexec/ledgerwright/ledgerwright-export; do
+  [[ -f $root/$program && -x $root/$program ]] || fail "$program is not an executable file"
+done
 gzip -t "$root/usr/share/man/man1/ledgerwright.1.gz" || fail "the manual page is not gzip data"
 cmp -s <(gzip -dc "$root/usr/share/man/man1/ledgerwright.1.gz") man/ledgerwright.1 ||
   fail "the packaged manual page differs from man/ledgerwright.1"
@@ -79,6 +83,13 @@ setsid -w "$root/usr/bin/ledgerwright" </dev/null >/dev/null 2>"$work/run.txt" |
 [[ $status -eq 2 ]] && grep -q '^ledgerwright: .*not a terminal' "$work/run.txt" ||
   { cat "$work/run.txt" >&2; fail "the packaged program gave exit status $status without a terminal"; }
 
+# The packaged program finds its exporter: a workbook of an empty directory
+# to a pipe.
+(cd "$work" && mkdir -p empty && cd empty && "$root/usr/bin/ledgerwright" --xlsx - | head -c 2) \
+  >"$work/export.txt" 2>&1 || true
+[[ $(cat "$work/export.txt") == PK ]] ||
+  { cat "$work/export.txt" >&2; fail "the packaged program made no workbook through its exporter"; }
+
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(sed -n 's/^project(ledgerwright VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -90,7 +101,7 @@ version=$(sed -n 's/^project(ledgerwright VERSION \([0-9.]*\).*/\1/p' CMakeLists
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -gt 1 ]] || fail "no long Description"
 depends=$(field Depends)
-for library in libtinfo6 libc6 libstdc++6; do
+for library in libtinfo6 libc6 libstdc++6 libxlsxwriter4 libcairo2 libfontconfig1 libpaper1; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
@@ -114,7 +125,7 @@ fi
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . ! -type d | LC_ALL=C sort)
-[[ $installed == $'./bin/ledgerwright\n./share/man/man1/ledgerwright.1.gz' ]] ||
+[[ $installed == $'./bin/ledgerwright\n./libexec/ledgerwright/ledgerwright-export\n./share/man/man1/ledgerwright.1.gz' ]] ||
   fail "cmake --install put other files than the program and its manual page: $installed"
 cmake --build "$build" --target uninstall >/dev/null
 [[ ! -e $prefix ]] || fail "the uninstall left: $(find "$prefix")"

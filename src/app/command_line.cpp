@@ -9,9 +9,13 @@ using Action = CommandLine::Action;
 
 constexpr std::string_view kUsageLines =
     "Usage: ledgerwright [--colours=pc|terminal] [--printer NAME] [--print-raw] [FILE.LWR]\n"
-    "       ledgerwright --list [PATTERN] | --csv[=orders]\n";
+    "       ledgerwright --list [PATTERN] | --csv[=orders] | --xlsx FILE [PATTERN]\n"
+    "       ledgerwright [--paper a4|letter] --pdf FILE.LWR [OUT.pdf]\n";
 constexpr std::string_view kListOption = "--list";
 constexpr std::string_view kCsvOption = "--csv";
+constexpr std::string_view kXlsxOption = "--xlsx";
+constexpr std::string_view kPdfOption = "--pdf";
+constexpr std::string_view kPaperOption = "--paper";
 constexpr std::string_view kPrinterOption = "--printer";
 constexpr std::string_view kPrintTimeoutOption = "--print-timeout";
 
@@ -48,6 +52,10 @@ std::string WhatWasAsked(const CommandLine& commandLine) {
       return std::string(kListOption);
     case Action::ExportCsv:
       return commandLine.csvRows == CsvRows::kOrders ? "--csv=orders" : std::string(kCsvOption);
+    case Action::ExportWorkbook:
+      return std::string(kXlsxOption);
+    case Action::ExportPdf:
+      return std::string(kPdfOption);
     default:
       return "";
   }
@@ -66,6 +74,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       commandLine.file = asked.file;
       commandLine.pattern = asked.pattern;
       commandLine.csvRows = asked.csvRows;
+      commandLine.outputFile = asked.outputFile;
       return true;
     }
     return false;
@@ -158,6 +167,49 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       if (!ask(Action::ExportCsv)) {
         return bothAsked();
       }
+    } else if (argument == kXlsxOption || argument.starts_with("--xlsx=")) {
+      if (argument != kXlsxOption) {
+        asked.outputFile = argument.substr(kXlsxOption.size() + 1);
+      } else if (i + 1 < arguments.size() &&
+                 (arguments[i + 1] == "-" || !arguments[i + 1].starts_with("-"))) {
+        asked.outputFile = arguments[++i];
+      }
+      if (asked.outputFile.empty()) {
+        return Failed(std::move(commandLine),
+                      "option '--xlsx' needs the workbook's file name ('-' for standard output)");
+      }
+      if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
+        asked.pattern = arguments[++i];
+      }
+      if (!ask(Action::ExportWorkbook)) {
+        return bothAsked();
+      }
+    } else if (argument == kPdfOption) {
+      // The order's file is taken as it is: a saved order's name may begin
+      // with '-'. OUT is the next argument unless that is an option.
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return Failed(std::move(commandLine), "option '--pdf' needs a saved order's file");
+      }
+      asked.file = arguments[++i];
+      if (i + 1 < arguments.size() &&
+          (arguments[i + 1] == "-" || !arguments[i + 1].starts_with("-"))) {
+        asked.outputFile = arguments[++i];
+      }
+      if (!ask(Action::ExportPdf)) {
+        return bothAsked();
+      }
+    } else if (argument == kPaperOption || argument.starts_with("--paper=")) {
+      std::string_view paper;
+      if (argument != kPaperOption) {
+        paper = argument.substr(kPaperOption.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        paper = arguments[++i];
+      }
+      if (paper != "a4" && paper != "letter") {
+        return Failed(std::move(commandLine),
+                      "option '--paper' takes 'a4' or 'letter', not '" + std::string(paper) + "'");
+      }
+      commandLine.paper = paper;
     } else if (argument.starts_with("--csv=")) {
       return Failed(std::move(commandLine),
                     "option '--csv' takes 'orders' or 'items', not '" +
@@ -171,6 +223,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       }
       return Failed(std::move(commandLine), std::move(error));
     }
+  }
+  if (!commandLine.paper.empty() && commandLine.action != Action::ExportPdf) {
+    return Failed(std::move(commandLine), "option '--paper' is for --pdf");
   }
   return commandLine;
 }
@@ -189,6 +244,16 @@ std::string HelpText() {
          "                      ignoring case\n"
          "      --csv           the line items of the saved orders as CSV\n"
          "      --csv=orders    the saved orders as CSV, a row each with its totals\n"
+         "      --xlsx FILE [PATTERN]\n"
+         "                      the saved orders (with PATTERN, as for --list) as a\n"
+         "                      spreadsheet workbook: a sheet of orders, a sheet of\n"
+         "                      line items ('-': standard output, not a terminal)\n"
+         "      --pdf FILE.LWR [OUT.pdf]\n"
+         "                      the printout of the saved order as a one-page PDF,\n"
+         "                      by default FILE.pdf in the current directory\n"
+         "      --paper a4|letter\n"
+         "                      the PDF's paper, instead of the system's default\n"
+         "                      (/etc/papersize, else A4)\n"
          "\n"
          "Screen:\n"
          "      --colours=pc    the PC's own colours (the default): exact where the\n"

@@ -22,13 +22,15 @@ inline constexpr int kLongestPrintTimeoutSeconds = 86400;
 
 struct CommandLine {
   enum class Action {
-    RunForm,      // the order form in this terminal, blank
-    OpenOrder,    // FILE.LWR: the order form showing the saved order `file`
-    ListOrders,   // --list [PATTERN]: the saved orders of the current directory
-    ExportCsv,    // --csv, --csv=orders: the same as CSV
-    ShowHelp,     // --help: the usage on standard output
-    ShowVersion,  // --version: the name and version on standard output
-    UsageError,   // the short usage on standard error, exit status 2
+    RunForm,         // the order form in this terminal, blank
+    OpenOrder,       // FILE.LWR: the order form showing the saved order `file`
+    ListOrders,      // --list [PATTERN]: the saved orders of the current directory
+    ExportCsv,       // --csv, --csv=orders: the same as CSV
+    ExportWorkbook,  // --xlsx FILE [PATTERN]: the same as a spreadsheet workbook
+    ExportPdf,       // --pdf FILE.LWR [OUT.pdf]: the printout of `file` as a PDF
+    ShowHelp,        // --help: the usage on standard output
+    ShowVersion,     // --version: the name and version on standard output
+    UsageError,      // the short usage on standard error, exit status 2
   };
   Action action = Action::RunForm;
   // --print-raw: the printout's code page 437 bytes go to the spooler
@@ -48,6 +50,11 @@ struct CommandLine {
   std::string pattern;
   // ExportCsv: what a row stands for.
   CsvRows csvRows = CsvRows::kLineItems;
+  // ExportWorkbook, ExportPdf: the file made, "-" for standard output; for
+  // ExportPdf empty when not given (the order's name with ".pdf").
+  std::string outputFile;
+  // --paper a4|letter: the PDF's paper; empty for the system's.
+  std::string paper;
   // What was wrong, for UsageError.
   std::string error;
 };

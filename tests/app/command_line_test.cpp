@@ -148,12 +148,92 @@ TEST(CommandLineValues, TheFileThePatternAndTheRowsOfTheCsv) {
   EXPECT_EQ(Parse({"--csv=orders"}).csvRows, CsvRows::kOrders);
 }
 
+// The workbook and the PDF: what is read, what is written and on what paper.
+struct ExportCase {
+  std::vector<std::string_view> arguments;
+  Action action;
+  std::string file = "";
+  std::string outputFile = "";
+  std::string pattern = "";
+  std::string paper = "";
+  std::string error = "";
+};
+
+TEST(CommandLineExports, TakeTheirFilesPatternAndPaper) {
+  const ExportCase cases[] = {
+      {{"--xlsx", "orders.xlsx"}, Action::ExportWorkbook, "", "orders.xlsx"},
+      {{"--xlsx", "-", "acme"}, Action::ExportWorkbook, "", "-", "acme"},
+      {{"--xlsx=o.xlsx", "acme"}, Action::ExportWorkbook, "", "o.xlsx", "acme"},
+      {{"--xlsx", "o.xlsx", "--printer", "x"}, Action::ExportWorkbook, "", "o.xlsx"},
+      {{"--xlsx"},
+       Action::UsageError,
+       "",
+       "",
+       "",
+       "",
+       "option '--xlsx' needs the workbook's file name ('-' for standard output)"},
+      {{"--xlsx", "--csv"},
+       Action::UsageError,
+       "",
+       "",
+       "",
+       "",
+       "option '--xlsx' needs the workbook's file name ('-' for standard output)"},
+      {{"--pdf", "2312ACME.LWR"}, Action::ExportPdf, "2312ACME.LWR"},
+      // A saved order's name may begin with '-'; OUT may be standard output.
+      {{"--pdf", "-503ACME.LWR", "-"}, Action::ExportPdf, "-503ACME.LWR", "-"},
+      {{"--pdf", "a.lwr", "out.pdf", "--paper", "letter"},
+       Action::ExportPdf,
+       "a.lwr",
+       "out.pdf",
+       "",
+       "letter"},
+      {{"--paper=a4", "--pdf", "a.lwr"}, Action::ExportPdf, "a.lwr", "", "", "a4"},
+      {{"--pdf"}, Action::UsageError, "", "", "", "", "option '--pdf' needs a saved order's file"},
+      {{"--pdf", "a.lwr", "--paper", "legal"},
+       Action::UsageError,
+       "a.lwr",
+       "",
+       "",
+       "",
+       "option '--paper' takes 'a4' or 'letter', not 'legal'"},
+      {{"--paper", "a4"}, Action::UsageError, "", "", "", "a4", "option '--paper' is for --pdf"},
+      {{"--pdf", "a.lwr", "b.pdf", "c.lwr"},
+       Action::UsageError,
+       "a.lwr",
+       "b.pdf",
+       "",
+       "",
+       "--pdf and a saved order to open ('c.lwr') cannot be given together"},
+      {{"--xlsx", "o.xlsx", "--csv"},
+       Action::UsageError,
+       "",
+       "o.xlsx",
+       "",
+       "",
+       "--xlsx and --csv cannot be given together"},
+  };
+  for (const ExportCase& expected : cases) {
+    const CommandLine got = Parse(expected.arguments);
+    SCOPED_TRACE(::testing::PrintToString(expected.arguments));
+    EXPECT_EQ(got.action, expected.action);
+    EXPECT_EQ(got.error, expected.error);
+    if (got.action != Action::UsageError) {
+      EXPECT_EQ(got.file, expected.file);
+      EXPECT_EQ(got.outputFile, expected.outputFile);
+      EXPECT_EQ(got.pattern, expected.pattern);
+      EXPECT_EQ(got.paper, expected.paper);
+    }
+  }
+}
+
 TEST(CommandLineTexts, NameTheOptionsAndTheWayOn) {
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: ledgerwright "));
   for (const char* option :
        {"--printer NAME", "--print-raw", "--print-timeout SECONDS", "--help", "--version",
-        "FILE.LWR", "--list [PATTERN]", "--csv", "--csv=orders"}) {
+        "FILE.LWR", "--list [PATTERN]", "--csv", "--csv=orders", "--xlsx FILE [PATTERN]",
+        "--pdf FILE.LWR [OUT.pdf]", "--paper a4|letter"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   const std::string version = VersionText();
@@ -166,7 +246,8 @@ TEST(CommandLineTexts, NameTheOptionsAndTheWayOn) {
       error,
       "ledgerwright: unknown option '--bogus'\n"
       "Usage: ledgerwright [--colours=pc|terminal] [--printer NAME] [--print-raw] [FILE.LWR]\n"
-      "       ledgerwright --list [PATTERN] | --csv[=orders]\n"
+      "       ledgerwright --list [PATTERN] | --csv[=orders] | --xlsx FILE [PATTERN]\n"
+      "       ledgerwright [--paper a4|letter] --pdf FILE.LWR [OUT.pdf]\n"
       "Try 'ledgerwright --help' for more information.\n");
 }
 

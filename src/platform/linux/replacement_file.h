@@ -23,6 +23,8 @@ class ReplacementFile {
   int Create(mode_t mode, bool named);
   int fd() const { return fd_; }
   bool unnamed() const { return unnamed_; }
+  // The temporary name in the directory, while it has one.
+  const std::string& name() const { return name_; }
 
   // Gives it the name `target`, replacing the file of that name when there
   // is one. Returns 0 or the error (ENOENT from an unnamed file: it cannot be

@@ -1,0 +1,311 @@
+#include "batch/export/order_workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "batch/amount_text.h"
+#include "batch/order_date.h"
+#include "batch/order_text.h"
+#include "platform/safe_text.h"
+
+namespace lw::batch {
+namespace {
+
+// What a cell holds and how it shows.
+enum class Kind { kText, kDate, kAmount, kCount, kPercent };
+
+struct Column {
+  std::string_view heading;
+  Kind kind;
+};
+
+constexpr std::array kOrderColumns = {
+    Column{"File", Kind::kText},
+    Column{"Date", Kind::kDate},
+    Column{"Supplier", Kind::kText},
+    Column{"Address", Kind::kText},
+    Column{"City", Kind::kText},
+    Column{"State", Kind::kText},
+    Column{"Zip", Kind::kText},
+    Column{"Phone", Kind::kText},
+    Column{"Mail", Kind::kText},
+    Column{"Taken by", Kind::kText},
+    Column{"Card number", Kind::kText},
+    Column{"Cheque number", Kind::kText},
+    Column{"Money order number", Kind::kText},
+    Column{"COD", Kind::kText},
+    Column{"Items", Kind::kCount},
+    Column{"Subtotal", Kind::kAmount},
+    Column{"Shipping charges", Kind::kAmount},
+    Column{"Other charges", Kind::kAmount},
+    Column{"Tax percent", Kind::kPercent},
+    Column{"Tax", Kind::kAmount},
+    Column{"Grand total", Kind::kAmount},
+    Column{"Comments", Kind::kText},
+};
+
+constexpr std::array kItemColumns = {
+    Column{"File", Kind::kText},         Column{"Date", Kind::kDate},
+    Column{"Supplier", Kind::kText},     Column{"Catalogue number", Kind::kText},
+    Column{"Quantity", Kind::kCount},    Column{"Description", Kind::kText},
+    Column{"Unit price", Kind::kAmount}, Column{"Extension", Kind::kAmount},
+};
+
+// A value of one cell; a text stands for itself, a number for the text it
+// shows, from which its width is taken.
+struct Cell {
+  std::string text;  // UTF-8
+  std::optional<double> number;
+  std::optional<CalendarDate> date;
+};
+
+Cell TextCell(std::string text) {
+  return {std::move(text), std::nullopt, std::nullopt};
+}
+
+// A number cell holds the amount the order shows, to the cent: summing the
+// cells gives what summing the shown amounts gives.
+Cell NumberCell(std::string shown) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+  if (error != std::errc{} || end != shown.data() + shown.size()) {
+    return TextCell(std::move(shown));  // an amount too large for the form ("INF")
+  }
+  return {std::move(shown), value, std::nullopt};
+}
+
+Cell DateCell(const app::PurchaseOrder& order) {
+  // A spreadsheet's dates begin in 1900; an earlier one, like a date that
+  // is no day of the calendar, is the text the form shows.
+  const std::optional<CalendarDate> date = CalendarDateOf(order);
+  if (!date || date->year < 1900) {
+    return TextCell(DateText(order));
+  }
+  return {"2027-01-02", std::nullopt, date};  // the text stands for the date's width
+}
+
+// The characters a spreadsheet shows for the UTF-8 text: every byte but
+// the continuation bytes.
+std::size_t ShownWidth(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+constexpr double kWidestColumn = 80;  // characters; a longer text wraps out of sight
+
+// One sheet of the workbook, continued on a further sheet ("Line items 2")
+// when it has all the rows a sheet can hold.
+class Sheet {
+ public:
+  Sheet(lxw_workbook* workbook, std::string name, std::span<const Column> columns)
+      : workbook_(workbook), name_(std::move(name)), columns_(columns) {}
+
+  // A new sheet of the series, with its heading row.
+  bool Begin(lxw_format* const (&formats)[5], lxw_error& error) {
+    const std::string name =
+        sheets_.empty() ? name_ : name_ + " " + std::to_string(sheets_.size() + 1);
+    current_ = workbook_add_worksheet(workbook_, name.c_str());
+    if (current_ == nullptr) {
+      error = LXW_ERROR_CREATING_TMPFILE;
+      return false;
+    }
+    sheets_.push_back(current_);
+    widths_.resize(columns_.size());
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+      const std::string heading(columns_[column].heading);
+      worksheet_write_string(current_, 0, static_cast<lxw_col_t>(column), heading.c_str(),
+                             formats[static_cast<int>(Kind::kText)]);
+      widths_[column] = std::max(widths_[column], heading.size());
+    }
+    worksheet_freeze_panes(current_, 1, 0);
+    row_ = 1;
+    return true;
+  }
+
+  void AddRow(const std::vector<Cell>& cells, lxw_format* const (&formats)[5], lxw_error& error) {
+    if (current_ == nullptr || (row_ == LXW_ROW_MAX && !Begin(formats, error))) {
+      return;
+    }
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      const Cell& cell = cells[column];
+      const auto at = static_cast<lxw_col_t>(column);
+      lxw_error wrote = LXW_NO_ERROR;
+      if (cell.date) {
+        lxw_datetime day{cell.date->year, cell.date->month, cell.date->day, 0, 0, 0};
+        wrote = worksheet_write_datetime(current_, row_, at, &day,
+                                         formats[static_cast<int>(Kind::kDate)]);
+      } else if (cell.number) {
+        wrote = worksheet_write_number(current_, row_, at, *cell.number,
+                                       formats[static_cast<int>(columns_[column].kind)]);
+      } else if (!cell.text.empty()) {
+        // A text cell whatever it holds: "=1+2" stays those four characters.
+        wrote = worksheet_write_string(current_, row_, at, cell.text.c_str(), nullptr);
+      }
+      if (wrote != LXW_NO_ERROR && error == LXW_NO_ERROR) {
+        error = wrote;
+      }
+      widths_[column] = std::max(widths_[column], ShownWidth(cell.text));
+    }
+    ++row_;
+  }
+
+  // The widths of every sheet of the series, from what all of them hold.
+  void FitColumns() {
+    for (lxw_worksheet* sheet : sheets_) {
+      for (std::size_t column = 0; column < columns_.size(); ++column) {
+        const double width = std::min(kWidestColumn, static_cast<double>(widths_[column]) + 2);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                             width, nullptr);
+      }
+    }
+  }
+
+ private:
+  lxw_workbook* workbook_;
+  std::string name_;
+  std::span<const Column> columns_;
+  std::vector<lxw_worksheet*> sheets_;
+  lxw_worksheet* current_ = nullptr;
+  lxw_row_t row_ = 0;
+  std::vector<std::size_t> widths_;
+};
+
+}  // namespace
+
+struct OrderWorkbook::Sheets {
+  lxw_workbook* workbook = nullptr;
+  // By Kind: the headings' bold for kText, then each kind's number format.
+  lxw_format* formats[5] = {};
+  std::optional<Sheet> orders;
+  std::optional<Sheet> items;
+  lxw_error error = LXW_NO_ERROR;
+  int systemError = 0;  // errno at the first failure
+};
+
+OrderWorkbook::OrderWorkbook(const std::string& path) : sheets_(std::make_unique<Sheets>()) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  errno = 0;
+  sheets_->workbook = workbook_new_opt(path.c_str(), &options);
+  if (sheets_->workbook == nullptr) {
+    sheets_->error = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    sheets_->systemError = errno;
+    return;
+  }
+  lxw_format* bold = workbook_add_format(sheets_->workbook);
+  format_set_bold(bold);
+  auto numberFormat = [&](const char* shown) {
+    lxw_format* format = workbook_add_format(sheets_->workbook);
+    format_set_num_format(format, shown);
+    return format;
+  };
+  sheets_->formats[static_cast<int>(Kind::kText)] = bold;
+  sheets_->formats[static_cast<int>(Kind::kDate)] = numberFormat("yyyy-mm-dd");
+  sheets_->formats[static_cast<int>(Kind::kAmount)] = numberFormat("0.00");
+  sheets_->formats[static_cast<int>(Kind::kCount)] = nullptr;    // General
+  sheets_->formats[static_cast<int>(Kind::kPercent)] = nullptr;  // General: 8, 7.25
+  sheets_->orders.emplace(sheets_->workbook, "Orders", kOrderColumns);
+  sheets_->items.emplace(sheets_->workbook, "Line items", kItemColumns);
+  // Both sheets, with their headings, even for a directory without orders.
+  if (!sheets_->orders->Begin(sheets_->formats, sheets_->error) ||
+      !sheets_->items->Begin(sheets_->formats, sheets_->error)) {
+    sheets_->systemError = errno;
+  }
+}
+
+OrderWorkbook::~OrderWorkbook() {
+  if (sheets_->workbook != nullptr) {
+    // Never closed: its temporary files go, and nothing is written.
+    lxw_workbook_free(sheets_->workbook);
+  }
+}
+
+void OrderWorkbook::Add(std::string_view file, const app::PurchaseOrder& order) {
+  if (sheets_->workbook == nullptr) {
+    return;
+  }
+  const std::string name = platform::SafeText(file);
+  const Cell date = DateCell(order);
+  const Cell supplier = TextCell(Utf8(order.orderedFrom));
+  const lxw_error before = sheets_->error;
+  sheets_->orders->AddRow(
+      {
+          TextCell(name),
+          date,
+          supplier,
+          TextCell(Utf8(order.address)),
+          TextCell(Utf8(order.city)),
+          TextCell(Utf8(order.state)),
+          TextCell(Utf8(order.zip)),
+          TextCell(Utf8(order.phoneMark)),
+          TextCell(Utf8(order.mailMark)),
+          TextCell(Utf8(order.takenBy)),
+          TextCell(Utf8(order.cardNumber)),
+          TextCell(Utf8(order.checkNumber)),
+          TextCell(Utf8(order.moneyOrderNumber)),
+          TextCell(Utf8(order.codMark)),
+          NumberCell(std::to_string(ItemCount(order))),
+          NumberCell(AmountText(order.subtotal)),
+          NumberCell(AmountText(order.shipping)),
+          NumberCell(AmountText(order.otherCharges)),
+          NumberCell(PercentText(order.taxPercent)),
+          NumberCell(AmountText(order.tax)),
+          NumberCell(AmountText(order.grandTotal)),
+          TextCell(Utf8(order.comments)),
+      },
+      sheets_->formats, sheets_->error);
+  for (const app::LineItem& item : order.items) {
+    if (item.quantity == 0) {
+      continue;  // a cleared item
+    }
+    sheets_->items->AddRow(
+        {
+            TextCell(name),
+            date,
+            supplier,
+            TextCell(Utf8(item.catNo)),
+            NumberCell(std::to_string(item.quantity)),
+            TextCell(Utf8(item.description)),
+            NumberCell(AmountText(item.unitPrice)),
+            NumberCell(AmountText(item.extension)),
+        },
+        sheets_->formats, sheets_->error);
+  }
+  if (before == LXW_NO_ERROR && sheets_->error != LXW_NO_ERROR) {
+    sheets_->systemError = errno;
+  }
+}
+
+std::string OrderWorkbook::Close() {
+  lxw_workbook* workbook = std::exchange(sheets_->workbook, nullptr);
+  if (workbook == nullptr) {
+    return sheets_->systemError != 0 ? std::strerror(sheets_->systemError)
+                                     : lxw_strerror(sheets_->error);
+  }
+  if (sheets_->error != LXW_NO_ERROR) {
+    lxw_workbook_free(workbook);
+    return sheets_->systemError != 0 ? std::strerror(sheets_->systemError)
+                                     : lxw_strerror(sheets_->error);
+  }
+  sheets_->orders->FitColumns();
+  sheets_->items->FitColumns();
+  errno = 0;
+  const lxw_error closed = workbook_close(workbook);
+  if (closed == LXW_NO_ERROR) {
+    return "";
+  }
+  return errno != 0 ? std::strerror(errno) : lxw_strerror(closed);
+}
+
+}  // namespace lw::batch
