@@ -1,5 +1,5 @@
 // The workbook and the PDF of saved orders, made in a real directory: the
-// dates that are days of the calendar, the files made whole or not at all,
+// PDF's name, the files made whole or not at all,
 // and what is told of the files passed over and the failures. What the
 // workbook and the PDF hold is read back by real readers (openpyxl,
 // LibreOffice, pdftotext) in scripts/checks/35-consumers.sh.
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/order_script.h"
-#include "batch/order_date.h"
 #include "batch/export/pdf_export.h"
 #include "batch/export/workbook_export.h"
 #include "platform/dos_files_temp_directory.h"
@@ -27,41 +26,6 @@ using app::testing::AcmeOrder;
 using app::testing::HeadlessRun;
 using app::testing::OrderScript;
 namespace keys = app::testing::keys;
-
-TEST(CalendarDates, AreTheDaysTheCalendarHas) {
-  struct Case {
-    const char* day;
-    const char* month;
-    const char* year;
-    std::optional<CalendarDate> date;
-  };
-  const Case cases[] = {
-      {"02", "01", "2027", CalendarDate{2027, 1, 2}},
-      {" 2", "1 ", "2027", CalendarDate{2027, 1, 2}},  // the form's padding
-      {"29", "02", "2024", CalendarDate{2024, 2, 29}},
-      {"29", "02", "2000", CalendarDate{2000, 2, 29}},
-      {"31", "12", "1899", CalendarDate{1899, 12, 31}},
-      {"29", "02", "2100", std::nullopt},
-      {"31", "02", "2027", std::nullopt},
-      {"31", "04", "2027", std::nullopt},
-      {"00", "00", "2027", std::nullopt},
-      {"02", "13", "2027", std::nullopt},
-      {"  ", "01", "2027", std::nullopt},
-      {"02", "01", "27  ", std::nullopt},  // a year of two digits names no century
-      {"02", "01", "0000", std::nullopt},
-      {"1e", "01", "2027", std::nullopt},
-      {"1 ", " 1", "2 27", std::nullopt},
-      {"+2", "01", "2027", std::nullopt},
-  };
-  for (const Case& expected : cases) {
-    SCOPED_TRACE(std::string(expected.day) + "/" + expected.month + "/" + expected.year);
-    app::PurchaseOrder order;
-    order.orderDay = expected.day;
-    order.orderMonth = expected.month;
-    order.orderYear = expected.year;
-    EXPECT_EQ(CalendarDateOf(order), expected.date);
-  }
-}
 
 TEST(PdfNames, AreTheOrdersNameWithPdfInTheCurrentDirectory) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,9 +1,9 @@
 #include "batch/export/workbook_export.h"
 
-#include "batch/order_pattern.h"
-#include "batch/order_scan.h"
 #include "batch/export/order_workbook.h"
 #include "batch/export/output_messages.h"
+#include "batch/order_pattern.h"
+#include "batch/order_scan.h"
 
 namespace lw::batch {
 
