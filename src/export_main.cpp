@@ -17,6 +17,7 @@
 #include "platform/linux/file_calls.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/output_file.h"
+#include "platform/linux/scratch_file.h"
 #include "platform/pdf/paper.h"
 
 namespace {
@@ -27,10 +28,11 @@ int Export(const lw::app::CommandLine& commandLine) {
   lw::platform::LinuxReadOnlyFiles files;
   lw::platform::SystemFileCalls calls;
   lw::platform::LinuxOutputFiles outputs(calls);
-  lw::batch::ListingOutput exported;
+  lw::platform::ScratchFile scratch;
+  lw::batch::ExportResult exported;
   if (commandLine.action == Action::ExportWorkbook) {
     exported = lw::batch::ExportWorkbook(
-        files, outputs, {.pattern = commandLine.pattern, .file = commandLine.outputFile});
+        files, outputs, scratch, {.pattern = commandLine.pattern, .file = commandLine.outputFile});
   } else {
     exported = lw::batch::ExportPdf(
         files, outputs,

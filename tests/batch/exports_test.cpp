@@ -18,6 +18,7 @@
 #include "platform/linux/file_calls.h"
 #include "platform/linux/linux_read_only_files.h"
 #include "platform/linux/output_file.h"
+#include "platform/linux/scratch_file.h"
 
 namespace lw::batch::testing {
 namespace {
@@ -53,10 +54,10 @@ class ExportsTest : public ::testing::Test {
     directory.Write("NOTES.LWR", "to do\n");
   }
   std::string Path(const std::string& name) const { return directory.string() + "/" + name; }
-  ListingOutput Workbook(const std::string& file) {
-    return ExportWorkbook(files, outputs, {directory.string(), "", file});
+  ExportResult Workbook(const std::string& file) {
+    return ExportWorkbook(files, outputs, scratch, {directory.string(), "", file});
   }
-  ListingOutput Pdf(const std::string& order, const std::string& file, const char* paper = "a4") {
+  ExportResult Pdf(const std::string& order, const std::string& file, const char* paper = "a4") {
     return ExportPdf(files, outputs, {order, file, *platform::PaperNamed(paper)});
   }
 
@@ -64,10 +65,11 @@ class ExportsTest : public ::testing::Test {
   platform::LinuxReadOnlyFiles files;
   platform::SystemFileCalls calls;
   platform::LinuxOutputFiles outputs{calls};
+  platform::ScratchFile scratch;
 };
 
 TEST_F(ExportsTest, TheWorkbookIsMadeFromTheOrdersAndNamesTheFilesPassedOver) {
-  const ListingOutput made = Workbook(Path("orders.xlsx"));
+  const ExportResult made = Workbook(Path("orders.xlsx"));
   EXPECT_EQ(made.err,
             "ledgerwright: passed over NOTES.LWR: not a saved order: it holds 6 bytes where a "
             "saved order holds 1,842\n");
@@ -76,7 +78,7 @@ TEST_F(ExportsTest, TheWorkbookIsMadeFromTheOrdersAndNamesTheFilesPassedOver) {
   EXPECT_EQ(directory.Contents().size(), 3u);  // the two files and the workbook, no litter
 
   // Made again over itself: its own temporary file is never taken for an order.
-  const ListingOutput again = Workbook(Path("orders.xlsx"));
+  const ExportResult again = Workbook(Path("orders.xlsx"));
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_NE(again.err.find("passed over orders.xlsx"), std::string::npos) << again.err;
   EXPECT_EQ(again.err.find(".lw"), std::string::npos) << again.err;
@@ -84,7 +86,7 @@ TEST_F(ExportsTest, TheWorkbookIsMadeFromTheOrdersAndNamesTheFilesPassedOver) {
 }
 
 TEST_F(ExportsTest, ThePdfIsOnePageOfTheOrderTitledWithItsName) {
-  const ListingOutput made = Pdf(Path("1503ACME.LWR"), Path("out.pdf"));
+  const ExportResult made = Pdf(Path("1503ACME.LWR"), Path("out.pdf"));
   EXPECT_EQ(made.err, "");
   EXPECT_EQ(made.exitCode, 0);
   const std::string pdf = directory.Read("out.pdf");
@@ -98,7 +100,7 @@ TEST_F(ExportsTest, FailuresAreToldAndLeaveNoFile) {
   const std::map<std::string, std::string> before = directory.Contents();
   struct Case {
     std::string what;
-    ListingOutput got;
+    ExportResult got;
     std::string err;
     int exitCode;
   };

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -91,7 +92,47 @@ Cell DateCell(const app::PurchaseOrder& order) {
   if (!date || date->year < 1900) {
     return TextCell(DateText(order));
   }
-  return {"2027-01-02", std::nullopt, date};  // the text stands for the date's width
+  return {IsoDateText(*date), std::nullopt, date};
+}
+
+// A record holds the order's row, then its items' rows, each ended by
+// kRowEnd; a cell is its kind (kText, kNumber, kDate) and its text, ended by
+// kCellEnd. No text of a cell holds a control character: the order's texts
+// are code page 437 glyphs and the file's name is made safe.
+constexpr char kCellEnd = '\x1f';
+constexpr char kRowEnd = '\x1e';
+constexpr char kText = 'T';
+constexpr char kNumber = 'N';
+constexpr char kDate = 'D';
+
+void AppendRow(std::string& record, const std::vector<Cell>& cells) {
+  for (const Cell& cell : cells) {
+    if (cell.date) {
+      record += kDate + IsoDateText(*cell.date);
+    } else {
+      record += (cell.number ? kNumber : kText) + cell.text;
+    }
+    record += kCellEnd;
+  }
+  record += kRowEnd;
+}
+
+std::vector<Cell> ReadRow(std::string_view row) {
+  std::vector<Cell> cells;
+  for (std::size_t at = 0; at < row.size();) {
+    const std::size_t end = row.find(kCellEnd, at);
+    const char kind = row[at];
+    std::string text(row.substr(at + 1, end - at - 1));
+    if (kind == kDate) {
+      CalendarDate date{};
+      std::sscanf(text.c_str(), "%d-%d-%d", &date.year, &date.month, &date.day);
+      cells.push_back({std::move(text), std::nullopt, date});
+    } else {
+      cells.push_back(kind == kNumber ? NumberCell(std::move(text)) : TextCell(std::move(text)));
+    }
+    at = end + 1;
+  }
+  return cells;
 }
 
 // The characters a spreadsheet shows for the UTF-8 text: every byte but
@@ -231,56 +272,65 @@ OrderWorkbook::~OrderWorkbook() {
   }
 }
 
-void OrderWorkbook::Add(std::string_view file, const app::PurchaseOrder& order) {
-  if (sheets_->workbook == nullptr) {
-    return;
-  }
+std::string OrderWorkbook::Record(std::string_view file, const app::PurchaseOrder& order) {
   const std::string name = platform::SafeText(file);
   const Cell date = DateCell(order);
   const Cell supplier = TextCell(Utf8(order.orderedFrom));
-  const lxw_error before = sheets_->error;
-  sheets_->orders->AddRow(
-      {
-          TextCell(name),
-          date,
-          supplier,
-          TextCell(Utf8(order.address)),
-          TextCell(Utf8(order.city)),
-          TextCell(Utf8(order.state)),
-          TextCell(Utf8(order.zip)),
-          TextCell(Utf8(order.phoneMark)),
-          TextCell(Utf8(order.mailMark)),
-          TextCell(Utf8(order.takenBy)),
-          TextCell(Utf8(order.cardNumber)),
-          TextCell(Utf8(order.checkNumber)),
-          TextCell(Utf8(order.moneyOrderNumber)),
-          TextCell(Utf8(order.codMark)),
-          NumberCell(std::to_string(ItemCount(order))),
-          NumberCell(AmountText(order.subtotal)),
-          NumberCell(AmountText(order.shipping)),
-          NumberCell(AmountText(order.otherCharges)),
-          NumberCell(PercentText(order.taxPercent)),
-          NumberCell(AmountText(order.tax)),
-          NumberCell(AmountText(order.grandTotal)),
-          TextCell(Utf8(order.comments)),
-      },
-      sheets_->formats, sheets_->error);
+  std::string record;
+  AppendRow(record, {
+                        TextCell(name),
+                        date,
+                        supplier,
+                        TextCell(Utf8(order.address)),
+                        TextCell(Utf8(order.city)),
+                        TextCell(Utf8(order.state)),
+                        TextCell(Utf8(order.zip)),
+                        TextCell(Utf8(order.phoneMark)),
+                        TextCell(Utf8(order.mailMark)),
+                        TextCell(Utf8(order.takenBy)),
+                        TextCell(Utf8(order.cardNumber)),
+                        TextCell(Utf8(order.checkNumber)),
+                        TextCell(Utf8(order.moneyOrderNumber)),
+                        TextCell(Utf8(order.codMark)),
+                        NumberCell(std::to_string(ItemCount(order))),
+                        NumberCell(AmountText(order.subtotal)),
+                        NumberCell(AmountText(order.shipping)),
+                        NumberCell(AmountText(order.otherCharges)),
+                        NumberCell(PercentText(order.taxPercent)),
+                        NumberCell(AmountText(order.tax)),
+                        NumberCell(AmountText(order.grandTotal)),
+                        TextCell(Utf8(order.comments)),
+                    });
   for (const app::LineItem& item : order.items) {
     if (item.quantity == 0) {
       continue;  // a cleared item
     }
-    sheets_->items->AddRow(
-        {
-            TextCell(name),
-            date,
-            supplier,
-            TextCell(Utf8(item.catNo)),
-            NumberCell(std::to_string(item.quantity)),
-            TextCell(Utf8(item.description)),
-            NumberCell(AmountText(item.unitPrice)),
-            NumberCell(AmountText(item.extension)),
-        },
-        sheets_->formats, sheets_->error);
+    AppendRow(record, {
+                          TextCell(name),
+                          date,
+                          supplier,
+                          TextCell(Utf8(item.catNo)),
+                          NumberCell(std::to_string(item.quantity)),
+                          TextCell(Utf8(item.description)),
+                          NumberCell(AmountText(item.unitPrice)),
+                          NumberCell(AmountText(item.extension)),
+                      });
+  }
+  return record;
+}
+
+void OrderWorkbook::Add(std::string_view record) {
+  if (sheets_->workbook == nullptr) {
+    return;
+  }
+  const lxw_error before = sheets_->error;
+  bool first = true;
+  for (std::size_t at = 0; at < record.size();) {
+    const std::size_t end = record.find(kRowEnd, at);
+    (first ? *sheets_->orders : *sheets_->items)
+        .AddRow(ReadRow(record.substr(at, end - at)), sheets_->formats, sheets_->error);
+    first = false;
+    at = end + 1;
   }
   if (before == LXW_NO_ERROR && sheets_->error != LXW_NO_ERROR) {
     sheets_->systemError = errno;

@@ -7,8 +7,10 @@
 // begins with. The heading rows are frozen and the columns as wide as what
 // they hold.
 //
-// Each order goes to the file as it is added (libxlsxwriter's constant
-// memory mode): the workbook holds a row at a time and the columns' widths.
+// An order is first made into a record (its rows as text), which the
+// caller keeps in date order (in scratch space); each record goes to the
+// file as it is added (libxlsxwriter's constant memory mode), so that the
+// workbook holds a row at a time and the columns' widths.
 
 #include <memory>
 #include <string>
@@ -27,9 +29,12 @@ class OrderWorkbook {
   OrderWorkbook(const OrderWorkbook&) = delete;
   OrderWorkbook& operator=(const OrderWorkbook&) = delete;
 
-  // The order saved in the file named `file` (a name as the directory holds
-  // it, which need not be UTF-8), its rows in both sheets.
-  void Add(std::string_view file, const app::PurchaseOrder& order);
+  // The rows of both sheets for the order saved in the file named `file` (a
+  // name as the directory holds it, which need not be UTF-8), as one text.
+  static std::string Record(std::string_view file, const app::PurchaseOrder& order);
+
+  // Adds the rows of a record to their sheets.
+  void Add(std::string_view record);
 
   // Writes the workbook. Returns why it could not be written, in the
   // system's words where it gave any, or nothing.

@@ -6,9 +6,9 @@
 
 namespace lw::batch {
 
-ListingOutput CannotWrite(std::string_view file, const platform::OutputProblem& problem) {
+ExportResult CannotWrite(std::string_view file, const platform::OutputProblem& problem) {
   const std::string where = file == "-" ? "to standard output" : platform::SafeText(file);
-  ListingOutput output;
+  ExportResult output;
   output.err = "ledgerwright: cannot write " + where + ": " + problem.reason + "\n";
   output.exitCode = problem.refused ? 2 : 1;
   return output;

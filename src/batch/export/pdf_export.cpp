@@ -17,8 +17,8 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-ListingOutput Failed(std::string message) {
-  ListingOutput output;
+ExportResult Failed(std::string message) {
+  ExportResult output;
   output.err = "ledgerwright: " + std::move(message) + "\n";
   output.exitCode = 1;
   return output;
@@ -60,9 +60,9 @@ std::string DefaultPdfName(std::string_view order) {
   return std::string(name) + ".pdf";
 }
 
-ListingOutput ExportPdf(platform::ReadOnlyFiles& files,
-                        platform::OutputFiles& outputs,
-                        const PdfRequest& request) {
+ExportResult ExportPdf(platform::ReadOnlyFiles& files,
+                       platform::OutputFiles& outputs,
+                       const PdfRequest& request) {
   const auto loaded = app::LoadSavedOrder(files, request.order);
   if (const auto* unreadable = std::get_if<app::UnreadableOrder>(&loaded)) {
     return Failed(platform::SafeText(request.order) + ": " + unreadable->reason);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "batch/saved_order_listing.h"
+#include "batch/export/output_messages.h"
 #include "platform/output_files.h"
 #include "platform/pdf/paper.h"
 #include "platform/read_only_files.h"
@@ -26,8 +26,8 @@ std::string DefaultPdfName(std::string_view order);
 // PDF that cannot be made are told in `err`, with exit code 1 (2 when the
 // output was refused, such as standard output on a terminal), and leave no
 // file.
-ListingOutput ExportPdf(platform::ReadOnlyFiles& files,
-                        platform::OutputFiles& outputs,
-                        const PdfRequest& request);
+ExportResult ExportPdf(platform::ReadOnlyFiles& files,
+                       platform::OutputFiles& outputs,
+                       const PdfRequest& request);
 
 }  // namespace lw::batch
