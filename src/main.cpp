@@ -166,7 +166,7 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
     Tell(result.rescueNote);
   }
   for (const std::string& note : files.EndNotes()) {
-    std::fprintf(stderr, "%s\n", note.c_str());
+    Tell(note);
   }
   if (result.inputExhausted) {
     // The terminal stopped giving keys (it was closed) before the user quit.
