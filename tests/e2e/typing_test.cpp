@@ -156,29 +156,40 @@ TEST(BracketedPasteTest, LineEndsAreEnterAndEscsInsideDoNothing) {
 
 // A slow line: a character's bytes 30 ms apart make the character; with
 // ESCDELAY, a cursor key's bytes 30 ms apart make the key.
-TEST(SlowLineTest, ACharacterSplitBy30MsArrivesWhole) {
-  PtyTerminal terminal;
+struct SlowLineCase {
+  const char* name;
+  std::vector<std::string> environment;
+  std::string before;  // typed into "Ordered from", then 30 ms, then `after` and Enter
+  std::string after;
+  std::string shown;
+  friend void PrintTo(const SlowLineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SlowLineTest : public testing::TestWithParam<SlowLineCase> {};
+
+TEST_P(SlowLineTest, BytesThirtyMsApartMakeOneKey) {
+  LaunchOptions options;
+  options.environment = GetParam().environment;
+  PtyTerminal terminal(options);
   ASSERT_TRUE(ReachOrderedFrom(terminal));
-  terminal.Send("Caf\xc3");
+  terminal.Send(GetParam().before);
   terminal.Pause(30ms);
-  terminal.Send("\xa9 Bar\r");
+  terminal.Send(GetParam().after + "\r");
   ASSERT_TRUE(terminal.WaitForCursor(kAddress.row, kAddress.column));
-  EXPECT_TRUE(terminal.Screen().HasTextAt(kOrderedFrom.row, kOrderedFrom.column, "Café Bar  "))
+  EXPECT_TRUE(
+      terminal.Screen().HasTextAt(kOrderedFrom.row, kOrderedFrom.column, GetParam().shown + "  "))
       << terminal.Screen().Describe();
 }
 
-TEST(SlowLineTest, WithEscDelayACursorKeySplitBy30MsIsTheKey) {
-  LaunchOptions options;
-  options.environment = {"ESCDELAY=1000"};
-  PtyTerminal terminal(options);
-  ASSERT_TRUE(ReachOrderedFrom(terminal));
-  terminal.Send("Ab\x1b");
-  terminal.Pause(30ms);
-  terminal.Send("[DX\r");
-  ASSERT_TRUE(terminal.WaitForCursor(kAddress.row, kAddress.column));
-  EXPECT_TRUE(terminal.Screen().HasTextAt(kOrderedFrom.row, kOrderedFrom.column, "AX  "))
-      << terminal.Screen().Describe();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Splits,
+    SlowLineTest,
+    testing::Values(
+        SlowLineCase{"Character", {}, "Caf\xc3", "\xa9 Bar", "Café Bar"},
+        SlowLineCase{"CursorKeyWithEscDelay", {"ESCDELAY=1000"}, "Ab\x1b", "[DX", "AX"}),
+    [](const testing::TestParamInfo<SlowLineCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace lw::e2e
