@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# Usage: scripts/setup.sh [run|tests|sanitizers|package|format|bench|cups]...
+# Usage: scripts/setup.sh [run|tests|sanitizers|package|format|bench|cups|consumers|office|pandas|hledger]...
 set -euo pipefail
 
 # libncurses-dev: libtinfo and term.h; libcups2-dev: the print scheduler
@@ -8,6 +8,7 @@ set -euo pipefail
 # and the PDF's monospaced font.
 packages=(g++ cmake make pkg-config libncurses-dev libcups2-dev libxlsxwriter-dev libcairo2-dev
           libfontconfig-dev libpaper-dev fonts-dejavu-core)
+lean=()  # installed without the packages they recommend
 for group in "$@"; do
   case "$group" in
     run) packages+=(cups-client) ;;  # lp, through which the form is printed
@@ -20,22 +21,40 @@ for group in "$@"; do
     # printer, its text filter's monospaced font, and the PDF read back.
     cups) packages+=(cups-daemon cups-client cups-filters printer-driver-cups-pdf cups-ipp-utils
                      fonts-dejavu-core poppler-utils python3) ;;
+    # Readers of the workbook, the CSV and the PDF: openpyxl (Debian's
+    # python3), pdftotext and pdfinfo, sqlite3; LibreOffice, pandas and hledger
+    # in groups of their own, which the consumer check skips when they fail.
+    consumers) packages+=(python3-openpyxl poppler-utils sqlite3) ;;
+    office) lean+=(libreoffice-calc-nogui) ;;
+    pandas) lean+=(python3-pandas) ;;
+    hledger) packages+=(hledger) ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
 
 missing=()
-for package in "${packages[@]}"; do
+missing_lean=()
+for package in "${packages[@]}" "${lean[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
+    if [[ " ${lean[*]} " == *" $package "* ]]; then
+      missing_lean+=("$package")
+    else
+      missing+=("$package")
+    fi
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ ${#missing[@]} -eq 0 && ${#missing_lean[@]} -eq 0 ]] && exit 0
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_lean[*]}"
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+if [[ ${#missing_lean[@]} -gt 0 ]]; then
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing_lean[@]}"
+fi
