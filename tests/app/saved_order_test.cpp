@@ -356,13 +356,13 @@ TEST(SavedOrderTest, TypedTextTheFormLeavesIsReadWithTheAmountsTheFileShows) {
     changed.replace(static_cast<std::size_t>((typed.row - 1) * 80 + typed.column - 1),
                     typed.text.size(), typed.text);
     const PurchaseOrder order = Read(changed).order;
-    const LineItem& item = order.items[static_cast<std::size_t>(typed.row - 7)];
     if (typed.charge != nullptr) {
       EXPECT_EQ(order.*typed.charge, typed.value);
-    } else if (typed.column == 13) {
-      EXPECT_EQ(item.quantity, typed.value);
     } else {
-      EXPECT_EQ(item.unitPrice, typed.value);
+      // Only a line item's row names an item (rows 7 to 20).
+      const LineItem& item = order.items.at(static_cast<std::size_t>(typed.row - 7));
+      EXPECT_EQ(typed.column == 13 ? static_cast<float>(item.quantity) : item.unitPrice,
+                typed.value);
     }
     // The file's value cells: 7.50 and 20.00, 27.50, 2.20 and 33.70.
     EXPECT_EQ(order.items[0].extension, 7.5f);
