@@ -174,7 +174,7 @@ int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* 
     return 1;
   }
   if (const auto advice = lw::platform::EscapeDelayAdvice()) {
-    Tell(*advice);
+    std::fprintf(stderr, "%s\n", advice->c_str());  // the program's own lines
   }
   return result.exitCode;
 }

@@ -135,11 +135,22 @@ Burst PtySession::ReadUntilSettled(Clock::time_point from, const Settling& settl
     }
     last = Clock::now();
     burst.output.append(buffer.data(), static_cast<std::size_t>(got));
+    AnswerCursorRequests(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
   if (!burst.output.empty()) {
     burst.latency = last - from;
   }
   return burst;
+}
+
+void PtySession::AnswerCursorRequests(std::string_view output) {
+  constexpr std::string_view kRequest = "\x1b[6n";
+  constexpr std::string_view kAnswer = "\x1b[1;2R";
+  for (std::size_t at = output.find(kRequest); at != std::string_view::npos;
+       at = output.find(kRequest, at + 1)) {
+    while (::write(master_, kAnswer.data(), kAnswer.size()) < 0 && errno == EINTR) {
+    }
+  }
 }
 
 ChildEnd PtySession::HangUp() {

@@ -58,6 +58,10 @@ class PtySession {
 
  private:
   Burst ReadUntilSettled(Clock::time_point from, const Settling& settling);
+  // Answers the requests for the cursor's place (CSI 6 n) in `output` as a
+  // terminal that draws every character one cell wide: the program asks
+  // once, at its start, after one character at the top left.
+  void AnswerCursorRequests(std::string_view output);
 
   std::filesystem::path workDir_;
   std::vector<std::string> argv_;

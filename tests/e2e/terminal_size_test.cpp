@@ -143,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         // showing them: it is never asked.
         SmallTerminal{"Konsole", "xterm-256color", {"KONSOLE_VERSION=220402"}, true, false},
         SmallTerminal{"AnotherXtermLike", "xterm-256color", {}, true, false},
+        // A VTE terminal grows when asked; one that cannot (a maximised
+        // window) stays as it was.
+        SmallTerminal{"VteThatCannotGrow", "xterm-256color", {"VTE_VERSION=7006"}, false, true},
         SmallTerminal{"Tmux", "tmux-256color", {}, true, false},
         SmallTerminal{"LinuxConsole", "linux", {}, true, false}),
     [](const testing::TestParamInfo<SmallTerminal>& param) {

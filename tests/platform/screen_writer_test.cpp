@@ -385,8 +385,9 @@ TEST(ScreenWriterTest, ANoticeAndAForgottenScreenAreDrawnAnew) {
   Screen screen;
   screen.Frame({{3, 3, 'K', 0x07}}, kDayField);
   std::string notice;
-  screen.Writer().WriteNotice(std::vector<std::string>{"too small"}, notice);
-  EXPECT_EQ(notice, std::string(kHide) + "\x1b[H\x1b[2Jtoo small");
+  screen.Writer().WriteNotice(std::vector<std::string>{"too small", "do this"}, notice);
+  // Each line at the start of its row; the cursor then below them.
+  EXPECT_EQ(notice, std::string(kHide) + "\x1b[H\x1b[2Jtoo small\x1b[2;1Hdo this\x1b[3;1H");
   const std::string again = screen.Frame({}, kDayField);
   EXPECT_TRUE(again.starts_with("\x1b[H\x1b[2J\x1b[4;4HK")) << again;
   screen.Writer().Forget();

@@ -39,9 +39,10 @@ struct KindCase {
   TerminalExtras extras;  // xterm's Alt mode, cursor style, grows when asked
 };
 
-// DECSET 1036 and the request for a window go to xterm itself alone; the
-// cursor style beyond the entry to the terminals known to take it; inside
-// screen or tmux their own rules hold, whatever terminal is around them.
+// DECSET 1036 goes to xterm itself alone, the request for a window to the
+// terminals that show the rows they report; the cursor style beyond the
+// entry to the terminals known to take it; inside screen or tmux their own
+// rules hold, whatever terminal is around them.
 TEST(TerminalEnvironmentTest, EachTerminalGetsTheSequencesItTakes) {
   const TerminalExtras none{false, false, false};
   const TerminalExtras cursorOnly{false, true, false};
@@ -50,13 +51,15 @@ TEST(TerminalEnvironmentTest, EachTerminalGetsTheSequencesItTakes) {
       {"xterm-256color of another terminal", Term("xterm-256color"), TerminalKind::kOther, none},
       {"Konsole", With(Term("xterm-256color"), &TerminalEnvironment::konsoleVersion),
        TerminalKind::kKonsole, cursorOnly},
-      {"a VTE terminal", With(Term("xterm-256color"), &TerminalEnvironment::vteVersion),
-       TerminalKind::kVte, cursorOnly},
+      {"a VTE terminal",
+       With(Term("xterm-256color"), &TerminalEnvironment::vteVersion),
+       TerminalKind::kVte,
+       {false, true, true}},
       {"kitty started from xterm", With(Xterm(), &TerminalEnvironment::kittyWindow),
        TerminalKind::kKitty, cursorOnly},
       {"kitty by its TERM", Term("xterm-kitty"), TerminalKind::kKitty, cursorOnly},
       {"Alacritty", Term("alacritty"), TerminalKind::kAlacritty, cursorOnly},
-      {"rxvt-unicode", Term("rxvt-unicode-256color"), TerminalKind::kRxvt, none},
+      {"rxvt-unicode", Term("rxvt-unicode-256color"), TerminalKind::kRxvt, {false, false, true}},
       {"screen in xterm", With(Xterm(), &TerminalEnvironment::insideScreen), TerminalKind::kScreen,
        none},
       {"screen by its TERM", Term("screen-256color"), TerminalKind::kScreen, none},

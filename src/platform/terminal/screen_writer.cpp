@@ -80,6 +80,9 @@ void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& 
     }
     out += lines[row];
   }
+  // Below the notice: where whatever follows the program begins, should
+  // the notice stay in view.
+  AppendMove(std::nullopt, {static_cast<int>(lines.size()), 0}, out);
   at_.reset();
   drawn_ = false;
 }

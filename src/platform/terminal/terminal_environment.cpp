@@ -106,13 +106,18 @@ TerminalExtras ExtrasOf(TerminalKind kind) {
       extras.growsWhenAsked = true;
       break;
     case TerminalKind::kVte:
+      extras.cursorStyle = true;
+      extras.growsWhenAsked = true;
+      break;
+    case TerminalKind::kRxvt:
+      extras.growsWhenAsked = true;
+      break;
     case TerminalKind::kKonsole:
     case TerminalKind::kKitty:
     case TerminalKind::kAlacritty:
     case TerminalKind::kTmux:
       extras.cursorStyle = true;
       break;
-    case TerminalKind::kRxvt:
     case TerminalKind::kScreen:
     case TerminalKind::kLinuxConsole:
     case TerminalKind::kOther:

@@ -78,7 +78,9 @@ struct TerminalExtras {
   bool xtermAltMode = false;  // DECSET 1036: Alt sends Esc (xterm alone)
   bool cursorStyle = false;   // DECSCUSR, where the entry has no Ss
   // It grows its window when asked for one (CSI 8 t), and reports its size
-  // only once the window has grown.
+  // only once the window has grown: xterm (where its allowWindowOps lets
+  // it), rxvt-unicode and the VTE terminals. Konsole reports the size asked
+  // for without showing it; kitty and Alacritty ignore the request.
   bool growsWhenAsked = false;
 };
 TerminalExtras ExtrasOf(TerminalKind kind);
