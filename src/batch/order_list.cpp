@@ -5,6 +5,7 @@
 #include "batch/amount_text.h"
 #include "batch/order_text.h"
 #include "platform/safe_text.h"
+#include "platform/utf8.h"
 
 namespace lw::batch {
 namespace {
@@ -14,12 +15,9 @@ constexpr std::array<std::string_view, 5> kHeadings = {"File", "Date", "Supplier
 // Counts and amounts stand right-aligned, the texts left-aligned.
 constexpr std::array<bool, 5> kRightAligned = {false, false, false, true, true};
 
-// The characters a terminal shows for UTF-8 text: every byte but the
-// continuation bytes.
+// The characters a terminal shows for UTF-8 text.
 std::size_t ShownWidth(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return platform::CountUtf8Characters(utf8);
 }
 
 // The fields of a line, without its line end.

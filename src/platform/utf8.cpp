@@ -68,6 +68,15 @@ std::u32string CharactersFromUtf8(std::string_view text) {
   return characters;
 }
 
+std::size_t CountUtf8Characters(std::string_view text) {
+  std::size_t count = 0;
+  while (!text.empty()) {
+    text.remove_prefix(DecodeUtf8(text).length);
+    ++count;
+  }
+  return count;
+}
+
 void AppendUtf8(std::string& out, char32_t character) {
   if (character < 0x80) {
     out.push_back(static_cast<char>(character));

@@ -31,6 +31,8 @@ DecodedCharacter DecodeUtf8(std::string_view bytes);
 // the end, is one U+FFFD.
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 std::u32string CharactersFromUtf8(std::string_view text);
+// How many characters CharactersFromUtf8 finds in `text`.
+std::size_t CountUtf8Characters(std::string_view text);
 
 // Appends `character` in UTF-8.
 void AppendUtf8(std::string& out, char32_t character);

@@ -60,6 +60,10 @@ TEST(Utf8Test, AWholeTextMarksEachBadPartOnce) {
                                "a\xff\xed\xa0\x80\xe2\x82"),
             U"Caf\u00e9 \uFFFDa\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
   EXPECT_EQ(CharactersFromUtf8(""), U"");
+  EXPECT_EQ(CountUtf8Characters("Caf\xc3\xa9 \xe2\x82"
+                                "a\xff\xed\xa0\x80\xe2\x82"),
+            12u);
+  EXPECT_EQ(CountUtf8Characters(""), 0u);
 }
 
 TEST(Utf8Test, EncodesWhatItDecodes) {

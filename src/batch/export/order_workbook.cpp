@@ -18,6 +18,7 @@
 #include "batch/order_date.h"
 #include "batch/order_text.h"
 #include "platform/safe_text.h"
+#include "platform/utf8.h"
 
 namespace lw::batch {
 namespace {
@@ -135,12 +136,9 @@ std::vector<Cell> ReadRow(std::string_view row) {
   return cells;
 }
 
-// The characters a spreadsheet shows for the UTF-8 text: every byte but
-// the continuation bytes.
+// The characters a spreadsheet shows for the UTF-8 text.
 std::size_t ShownWidth(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return platform::CountUtf8Characters(utf8);
 }
 
 constexpr double kWidestColumn = 80;  // characters; a longer text wraps out of sight
