@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,26 @@ TEST(TextToNumberTest, BeyondTheRangeOfADouble) {
   // A long run of digits is balanced by its exponent.
   EXPECT_EQ(TextToNumber("0." + std::string(500, '0') + "1E502"), 10.0);
   EXPECT_EQ(TextToNumber("1" + std::string(400, '0') + "E-399"), 10.0);
+}
+
+// Every text of up to 17 digits, a point anywhere and an exponent near the
+// edge of the quick exact reading (15 digits, ten to the 22nd) reads as the
+// C library's correctly rounded conversion reads it.
+TEST(TextToNumberTest, AgreesWithTheCorrectlyRoundedConversion) {
+  std::mt19937 random(20270102);
+  for (int index = 0; index < 200000; ++index) {
+    const int digitCount = 1 + static_cast<int>(random() % 17);
+    std::string digits;
+    for (int digit = 0; digit < digitCount; ++digit) {
+      digits += static_cast<char>('0' + random() % 10);
+    }
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digitCount + 1));
+    std::string text = (random() % 2 == 0 ? "-" : "") + digits.substr(0, point) + "." +
+                       digits.substr(static_cast<std::size_t>(point));
+    text += "E" + std::to_string(static_cast<int>(random() % 61) - 30);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(TextToNumber(text), std::strtod(text.c_str(), nullptr));
+  }
 }
 
 }  // namespace
