@@ -83,10 +83,20 @@ class RunReader {
 DateOrderedRows::DateOrderedRows(platform::ScratchSpace& scratch, std::size_t memoryBudget)
     : scratch_(scratch), memoryBudget_(memoryBudget) {}
 
+void DateOrderedRows::Grow(std::size_t adding) {
+  // Room for a budget's worth at once, rather than doubled as the chunk
+  // grows (which would hold up to twice the budget).
+  if (chunk_.capacity() < chunk_.size() + adding) {
+    chunk_.reserve(
+        std::max(chunk_.size() + adding, std::min<std::size_t>(memoryBudget_ + 4096, 1 << 24)));
+  }
+}
+
 std::optional<platform::FileProblem> DateOrderedRows::Add(const DateKey& key,
                                                           std::string_view text) {
   const auto length = static_cast<std::uint32_t>(text.size());
   records_.push_back(static_cast<std::uint32_t>(chunk_.size()));
+  Grow(kHeaderSize + text.size());
   chunk_.append(reinterpret_cast<const char*>(&key), sizeof key);
   chunk_.append(reinterpret_cast<const char*>(&length), sizeof length);
   chunk_.append(text);

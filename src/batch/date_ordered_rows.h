@@ -40,6 +40,7 @@ class DateOrderedRows {
     std::uint64_t begin;
     std::uint64_t end;
   };
+  void Grow(std::size_t adding);
   std::vector<std::uint32_t> SortedChunk() const;
   std::optional<platform::FileProblem> SpillChunk();
   Written MergeRuns(const std::function<bool(std::string_view)>& write);

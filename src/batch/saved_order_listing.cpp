@@ -24,7 +24,7 @@ int ListSavedOrders(platform::ReadOnlyFiles& files,
       request.kind == ListingKind::kCsvOrders ? CsvRows::kOrders : CsvRows::kLineItems;
   // The pattern chooses only what is listed; the CSV holds every order.
   const std::u32string pattern = list ? FoldedFromUtf8(request.pattern) : std::u32string();
-  DateOrderedRows rows(streams.scratch);
+  DateOrderedRows rows(streams.scratch, request.rowMemory);
   AlignedListing aligned;
   std::optional<platform::FileProblem> kept;
   OrderScan scan;

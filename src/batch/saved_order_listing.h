@@ -19,6 +19,7 @@ struct ListingRequest {
   std::string directory = ".";  // the program's current directory
   std::string pattern;          // kList: the orders that contain it, ignoring case; empty keeps all
   bool aligned = false;         // kList: columns aligned for a terminal, else separated by tabs
+  std::size_t rowMemory = 1 << 20;  // the rows kept in memory before scratch space takes them
 };
 
 struct ListingStreams {
