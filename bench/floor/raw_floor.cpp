@@ -12,62 +12,10 @@
 #include <cstdio>
 #include <string>
 
+#include "floor/ansi_writer.h"
 #include "floor/frame_file.h"
 
-namespace {
-
-using lw::bench::kFrameColumns;
-using lw::bench::kFrameRows;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The colours of a PC attribute: the PC counts blue, green, red in its low
-// bits, ANSI red, green, blue.
-void AppendColour(std::string& out, int attr) {
-  constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int foreground = attr & 0x0F;
-  out += "\x1b[";
-  out += (attr & 0x80) != 0 ? "5;" : "25;";
-  out +=
-      std::to_string(foreground >= 8 ? 90 + kAnsiOfPc[foreground & 7] : 30 + kAnsiOfPc[foreground]);
-  out += ';';
-  out += std::to_string(40 + kAnsiOfPc[(attr >> 4) & 7]);
-  out += 'm';
-}
-
-void AppendMove(std::string& out, int row, int column) {
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
-bool WriteAll(const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
-    if (written <= 0) {
-      return false;
-    }
-    sent += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-}  // namespace
+using namespace lw::bench;
 
 int main(int argc, char** argv) {
   lw::bench::Frame frame;

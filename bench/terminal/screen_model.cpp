@@ -1,5 +1,6 @@
 #include "terminal/screen_model.h"
 
+#include <algorithm>
 #include <string>
 
 namespace lw::bench {
@@ -62,7 +63,103 @@ std::size_t Redraw(const ScreenSnapshot& after, Cursor cursor, int& colour, cons
   return bytes;
 }
 
+std::size_t Digits(int value) {
+  return value < 10 ? 1 : value < 100 ? 2 : 3;
+}
+
+// CSI with a count that may be left out when it is 1, and a final byte.
+std::size_t CountedBytes(int count) {
+  return count == 1 ? 3 : 3 + Digits(count);
+}
+
+// The shortest move from `from` (column 0: past the margin, where only an
+// absolute move is safe) to (row, column); 0 when it is there.
+std::size_t ShortestMoveBytes(Cursor from, int row, int column) {
+  if (from.row == row && from.column == column) {
+    return 0;
+  }
+  // CUP, its column left out for the first column.
+  std::size_t best = column == 1 ? (row == 1 ? 3 : 3 + Digits(row)) : CupBytes(row, column);
+  if (from.column == 0) {
+    return best;
+  }
+  const int down = row - from.row;
+  const int right = column - from.column;
+  const std::size_t vertical = down == 0  ? 0
+                               : down > 0 ? std::min<std::size_t>(static_cast<std::size_t>(down),
+                                                                  CountedBytes(down))  // line feeds
+                                          : CountedBytes(-down);
+  std::size_t horizontal = 0;
+  if (right != 0) {
+    horizontal = right > 0 ? CountedBytes(right)
+                           : std::min<std::size_t>(static_cast<std::size_t>(-right),  // backspaces
+                                                   CountedBytes(-right));
+    horizontal = std::min(horizontal, column == 1 ? 1 : CountedBytes(column));  // CR, CHA
+    horizontal = std::min(horizontal, column == 1 ? 1 : 1 + CountedBytes(column - 1));
+  }
+  return std::min(best, vertical + horizontal);
+}
+
+// The shortest SGR from `previous` (-1: not known) to `attr`.
+std::size_t ShortestSgrBytes(int previous, int attr) {
+  if (previous == attr) {
+    return 0;
+  }
+  std::size_t parameters = 0;
+  int count = 0;
+  const bool known = previous >= 0;
+  if (!known || (previous & 0x0F) != (attr & 0x0F)) {
+    parameters += 2;
+    ++count;
+  }
+  if (!known || (previous & 0x70) != (attr & 0x70)) {
+    parameters += 2;
+    ++count;
+  }
+  if (!known || (previous & 0x80) != (attr & 0x80)) {
+    parameters += (attr & 0x80) != 0 ? 1 : 2;
+    ++count;
+  }
+  return 3 + parameters + static_cast<std::size_t>(count - 1);
+}
+
 }  // namespace
+
+std::size_t CheapestRedrawBytes(const ScreenSnapshot& before,
+                                const ScreenSnapshot& after,
+                                int& colour) {
+  std::size_t bytes = 0;
+  Cursor cursor{before.CursorRow(), before.CursorColumn()};
+  const auto glyphBytes = [&](int row, int column) {
+    return e2e::Utf8(after.Char(row, column)).size();
+  };
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const bool changed = before.Char(row, column) != after.Char(row, column) ||
+                           before.Attr(row, column) != after.Attr(row, column);
+      if (!changed) {
+        continue;
+      }
+      std::size_t move = ShortestMoveBytes(cursor, row, column);
+      // Or the unchanged cells between written over, where they are in the
+      // colour set now.
+      if (move > 0 && cursor.row == row && cursor.column != 0 && cursor.column < column) {
+        std::size_t over = 0;
+        for (int c = cursor.column; c < column && over < move; ++c) {
+          over += after.Attr(row, c) == colour ? glyphBytes(row, c) : move;
+        }
+        move = std::min(move, over);
+      }
+      bytes += move;
+      const int attr = after.Attr(row, column);
+      bytes += ShortestSgrBytes(colour, attr);
+      colour = attr;
+      bytes += glyphBytes(row, column);
+      cursor = {row, column < kColumns ? column + 1 : 0};
+    }
+  }
+  return bytes + ShortestMoveBytes(cursor, after.CursorRow(), after.CursorColumn());
+}
 
 ScreenModel::ScreenModel() {
   vterm_ = vterm_new(kRows, kColumns);

@@ -42,6 +42,18 @@ std::size_t PlainRedrawBytes(const ScreenSnapshot& before,
                              const ScreenSnapshot& after,
                              int& colour);
 
+// The fewest bytes the same change takes with xterm's sequences, worked out
+// greedily cell by cell in screen order: each changed cell reached by the
+// shortest of an absolute move, relative steps (CUU, CUD or a line feed,
+// CUF, CUB or backspaces, CHA, a carriage return and steps right) and
+// writing over unchanged cells of the colour set now; the colour changed
+// by one SGR of only what differs (foreground, background, blink); the
+// glyph in UTF-8; then the cursor put in place the same way. The cursor's
+// visibility is not counted. `colour` as above.
+std::size_t CheapestRedrawBytes(const ScreenSnapshot& before,
+                                const ScreenSnapshot& after,
+                                int& colour);
+
 // The same for a whole first frame: every cell that is not a blank in light
 // grey on black, as on a cleared screen.
 std::size_t PlainFrameBytes(const ScreenSnapshot& frame);

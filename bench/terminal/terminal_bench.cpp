@@ -1,12 +1,16 @@
 // The program in a pseudo-terminal against its floors, measured in the same
 // run: a minimal ncursesw program (floor_screen), a minimal S-Lang program
 // (slang_floor) and a writer of raw ANSI sequences (raw_floor), each drawing
-// the program's first frame and then one cell per key. Figures: the cost of
-// a keystroke (instructions under callgrind, system calls under strace,
-// latency, bytes), the bytes against a plain redraw of the cells that
-// changed, and the start-up (time to the first complete frame, peak resident
-// memory). Prints how it measured, then one `row|` line per figure for
-// bench/run.
+// the program's first frame and then one cell per key; and the same-work
+// floor (replay_floor), a minimal ANSI writer that replays the program's own
+// screens, the same cells changed for each key. The program runs twice: in
+// its PC colours (under TERM=xterm-256color the nearest of the 256-colour
+// set) and with --colours=terminal (the terminal's palette). Figures: the
+// cost of a keystroke (instructions under callgrind, system calls under
+// strace, latency, bytes), the bytes against a plain redraw of the cells
+// that changed and against the cheapest encoding of the same change, and the
+// start-up (time to the first complete frame, peak resident memory). Prints
+// how it measured, then one `row|` line per figure for bench/run.
 //
 // Usage: terminal_bench [--no-callgrind] [--no-strace] [--start-runs N] [--key-runs N]
 //                       [--callgrind-dir DIR]   (keeps the callgrind files there, to annotate)
@@ -29,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "floor/replay_file.h"
 #include "terminal/key_script.h"
 #include "terminal/pty_session.h"
 #include "terminal/screen_model.h"
@@ -36,8 +41,9 @@
 namespace lw::bench {
 namespace {
 
-constexpr double kInstructionsMost = 5000;     // per key
-constexpr double kInstructionsStretch = 3000;  // per key
+constexpr double kInstructionsMost = 2000;     // per key
+constexpr double kInstructionsStretch = 1500;  // per key
+constexpr double kPaletteBytesMost = 27;       // per key, in the terminal's palette colours
 constexpr double kInstructionsAgainstNcurses = 0.2;
 constexpr double kInstructionsAgainstSlang = 1.0;  // below S-Lang's
 constexpr double kSystemCallsMost = 3;             // per key
@@ -133,28 +139,39 @@ struct Programs {
   std::string floor = FLOOR_BINARY;
   std::string slangFloor = SLANG_FLOOR_BINARY;
   std::string rawFloor = RAW_FLOOR_BINARY;
+  std::string replayFloor = REPLAY_FLOOR_BINARY;
   std::filesystem::path frameFile;
+  std::filesystem::path replayFile;
   std::vector<std::string> Program() const { return {binary}; }
+  std::vector<std::string> Palette() const { return {binary, "--colours=terminal"}; }
+  std::vector<std::string> Replay() const {
+    return {replayFloor, frameFile.string(), replayFile.string()};
+  }
   std::vector<std::string> Floor() const { return {floor, frameFile.string()}; }
   std::vector<std::string> Slang() const { return {slangFloor, frameFile.string()}; }
   std::vector<std::string> Raw() const { return {rawFloor, frameFile.string()}; }
 };
 
 // The program and its floors, in the order they are run and reported.
-enum Contender { kProgram, kNcurses, kSlang, kRaw, kContenders };
-constexpr const char* kContenderNames[kContenders] = {"program", "ncursesw floor", "S-Lang floor",
-                                                      "raw writer floor"};
+enum Contender { kProgram, kPalette, kNcurses, kSlang, kRaw, kReplay, kContenders };
+constexpr const char* kContenderNames[kContenders] = {
+    "program",      "program in palette colours", "ncursesw floor",
+    "S-Lang floor", "raw writer floor",           "same-work floor"};
 
 std::vector<std::string> Command(const Programs& programs, int contender) {
   switch (contender) {
     case kProgram:
       return programs.Program();
+    case kPalette:
+      return programs.Palette();
     case kNcurses:
       return programs.Floor();
     case kSlang:
       return programs.Slang();
-    default:
+    case kRaw:
       return programs.Raw();
+    default:
+      return programs.Replay();
   }
 }
 
@@ -250,6 +267,19 @@ class ScriptTyping {
     const ScreenSnapshot after = model_.Screen();
     const std::size_t plain = PlainRedrawBytes(before_, after, colour_);
     plainBytes_ += plain;
+    cheapestBytes_ += CheapestRedrawBytes(before_, after, cheapestColour_);
+    ReplayKey& replay = replay_.emplace_back();
+    replay.cursorRow = after.CursorRow();
+    replay.cursorColumn = after.CursorColumn();
+    for (int row = 1; row <= e2e::kRows; ++row) {
+      for (int column = 1; column <= e2e::kColumns; ++column) {
+        if (before_.Char(row, column) != after.Char(row, column) ||
+            before_.Attr(row, column) != after.Attr(row, column)) {
+          replay.cells.push_back({(row - 1) * e2e::kColumns + column - 1, after.Attr(row, column),
+                                  after.Char(row, column)});
+        }
+      }
+    }
     if (listing_) {
       std::fprintf(stderr, "%-6s %4zu %4zu %s\n", key.name.c_str(), burst.output.size(), plain,
                    Escaped(burst.output).c_str());
@@ -264,6 +294,8 @@ class ScriptTyping {
 
   const KeyFigures& Figures() const { return figures_; }
   std::size_t PlainBytes() const { return plainBytes_; }
+  std::size_t CheapestBytes() const { return cheapestBytes_; }
+  const std::vector<ReplayKey>& Replay() const { return replay_; }
 
  private:
   PtySession session_;
@@ -273,6 +305,9 @@ class ScriptTyping {
   ScreenSnapshot before_;
   int colour_ = -1;  // of the plain redraw
   std::size_t plainBytes_ = 0;
+  int cheapestColour_ = -1;
+  std::size_t cheapestBytes_ = 0;
+  std::vector<ReplayKey> replay_;  // the cells each key changed
   KeyFigures figures_;
 };
 
@@ -393,9 +428,30 @@ int Run(const Options& options) {
   Programs programs;
   programs.frameFile = scratch / "first-frame.bin";
 
+  programs.replayFile = scratch / "replay.bin";
+
   const FirstFrame frame = CaptureFirstFrame(programs);
   WriteFrameFile(frame.screen, programs.frameFile);
   const std::vector<ScriptKey> script = OrderKeyScript();
+
+  // The program's screens, rebuilt key by key in a run of its own: the
+  // plain redraw and the cheapest encoding of each key's change, and the
+  // cells the same-work floor replays.
+  std::size_t plainBytes = 0;
+  std::size_t cheapestBytes = 0;
+  {
+    ScriptTyping capture(programs.Program(), true, options.listing);
+    for (const ScriptKey& key : script) {
+      capture.Type(key);
+    }
+    plainBytes = capture.PlainBytes();
+    cheapestBytes = capture.CheapestBytes();
+    std::string replay;
+    for (const ReplayKey& key : capture.Replay()) {
+      AppendReplayKey(replay, key);
+    }
+    std::ofstream(programs.replayFile, std::ios::binary) << replay;
+  }
 
   // Start-up, each in turn.
   std::array<StartFigures, kContenders> start;
@@ -406,15 +462,12 @@ int Run(const Options& options) {
   }
 
   // Keystrokes, key by key in turn, so that all meet the same moments of a
-  // busy machine; the first run of the program also rebuilds its screens for
-  // the plain redraw.
-  std::size_t plainBytes = 0;
+  // busy machine.
   std::array<KeyFigures, kContenders> keyFigures;
   for (int run = 0; run < options.keyRuns; ++run) {
     std::vector<std::unique_ptr<ScriptTyping>> typing;
     for (int c = 0; c < kContenders; ++c) {
-      typing.push_back(std::make_unique<ScriptTyping>(
-          Command(programs, c), c == kProgram && run == 0, c == kProgram && options.listing));
+      typing.push_back(std::make_unique<ScriptTyping>(Command(programs, c), false, false));
     }
     for (const ScriptKey& key : script) {
       for (auto& contender : typing) {
@@ -430,9 +483,6 @@ int Run(const Options& options) {
         kept.latencyMs.insert(kept.latencyMs.end(), figures.latencyMs.begin(),
                               figures.latencyMs.end());
       }
-    }
-    if (run == 0) {
-      plainBytes = typing[kProgram]->PlainBytes();
     }
   }
   const double keys = static_cast<double>(script.size());
@@ -454,6 +504,9 @@ int Run(const Options& options) {
       options.callgrindDir.empty() ? scratch : options.callgrindDir;
   std::filesystem::create_directories(countDir);
   for (int c = 0; c < kContenders; ++c) {
+    if (c == kPalette) {
+      continue;  // its instructions and system calls are the program's, but for the colours
+    }
     const auto& argv = Command(programs, c);
     const auto& perKey = keyFigures[static_cast<std::size_t>(c)].bytesPerKey;
     const std::string name = "contender-" + std::to_string(c);
@@ -493,6 +546,9 @@ int Run(const Options& options) {
         "hang-up minus start + hang-up, divided by %zu.",
         script.size(), script.size());
     for (int c = 0; c < kContenders; ++c) {
+      if (c == kPalette) {
+        continue;
+      }
       const Counts& i = instructions[static_cast<std::size_t>(c)];
       const Counts& sc = systemCalls[static_cast<std::size_t>(c)];
       std::printf("\n  %s: %llu - %llu Ir; %llu - %llu calls", kContenderNames[c],
@@ -517,12 +573,13 @@ int Run(const Options& options) {
   if (options.callgrind) {
     const double program = instructions[kProgram].PerKey(keys);
     const double ncurses = instructions[kNcurses].PerKey(keys);
-    BoundRow("keystroke: instructions per key (vs ncursesw floor)", program, ncurses, "Ir",
-             "%.0f|%.0f", kInstructionsMost, "5000 Ir");
+    const double sameWork = instructions[kReplay].PerKey(keys);
+    BoundRow("keystroke: instructions per key (vs same-work floor)", program, sameWork, "Ir",
+             "%.0f|%.0f", kInstructionsMost, "2000 Ir");
     // The stretch goal is told, not counted among the targets.
     std::printf(
-        "row|(keystroke: instructions per key, stretch goal)|%.0f|%.0f|Ir|%.2f|<= 3000 Ir|%s\n",
-        program, ncurses, program / ncurses,
+        "row|(keystroke: instructions per key, stretch goal)|%.0f|%.0f|Ir|%.2f|<= 1500 Ir|%s\n",
+        program, sameWork, program / sameWork,
         program <= kInstructionsStretch ? "(reached)" : "(not reached)");
     Row("keystroke: instructions per key vs ncursesw floor", program, ncurses, "Ir", "%.0f|%.0f",
         kInstructionsAgainstNcurses);
@@ -532,7 +589,7 @@ int Run(const Options& options) {
         instructions[kRaw].PerKey(keys), "Ir", "%.0f|%.0f", std::nullopt);
   } else {
     std::printf(
-        "row|keystroke: instructions per key (vs ncursesw floor)|-|-|Ir|-|<= 5000 Ir|skipped\n");
+        "row|keystroke: instructions per key (vs same-work floor)|-|-|Ir|-|<= 2000 Ir|skipped\n");
   }
   if (options.strace) {
     const double program = systemCalls[kProgram].PerKey(keys);
@@ -542,6 +599,8 @@ int Run(const Options& options) {
         systemCalls[kSlang].PerKey(keys), "calls", "%.1f|%.1f", std::nullopt);
     Row("(keystroke: system calls per key vs raw writer floor)", program,
         systemCalls[kRaw].PerKey(keys), "calls", "%.1f|%.1f", std::nullopt);
+    Row("(keystroke: system calls per key vs same-work floor)", program,
+        systemCalls[kReplay].PerKey(keys), "calls", "%.1f|%.1f", std::nullopt);
   } else {
     std::printf(
         "row|keystroke: system calls per key (vs ncursesw floor)|-|-|calls|-|<= 3 calls|skipped\n");
@@ -555,15 +614,22 @@ int Run(const Options& options) {
   Row("(keystroke: latency 90th percentile vs ncursesw floor)",
       Percentile(programKeys.latencyMs, 0.9), Percentile(keyFigures[kNcurses].latencyMs, 0.9), "ms",
       "%.3f|%.3f", std::nullopt);
+  // Bytes: the program in the terminal's palette colours is the one set
+  // against the targets; in its PC colours (the 256-colour set here) it is told.
+  const double paletteBytes = static_cast<double>(keyFigures[kPalette].keyBytes) / keys;
+  const double pcColourBytes = static_cast<double>(programKeys.keyBytes) / keys;
+  const double cheapest = static_cast<double>(cheapestBytes) / keys;
+  BoundRow("keystroke: bytes per key, palette colours (vs cheapest encoding)", paletteBytes,
+           cheapest, "bytes", "%.1f|%.1f", kPaletteBytesMost, "27 bytes");
+  Row("(keystroke: bytes per key, PC colours as the 256-colour set, vs cheapest encoding)",
+      pcColourBytes, cheapest, "bytes", "%.1f|%.1f", std::nullopt);
   for (int c = kNcurses; c < kContenders; ++c) {
-    Row(std::string("(keystroke: bytes written per key vs ") + kContenderNames[c] + ")",
-        static_cast<double>(programKeys.keyBytes) / keys,
-        static_cast<double>(keyFigures[static_cast<std::size_t>(c)].keyBytes) / keys, "bytes",
-        "%.1f|%.1f", std::nullopt);
+    Row(std::string("(keystroke: bytes per key, palette colours, vs ") + kContenderNames[c] + ")",
+        paletteBytes, static_cast<double>(keyFigures[static_cast<std::size_t>(c)].keyBytes) / keys,
+        "bytes", "%.1f|%.1f", std::nullopt);
   }
-  Row("output: bytes per key / plain redraw of the changed cells",
-      static_cast<double>(programKeys.keyBytes) / keys, static_cast<double>(plainBytes) / keys,
-      "bytes", "%.1f|%.1f", kBytesTarget);
+  Row("output: bytes per key, palette colours / plain redraw of the changed cells", paletteBytes,
+      static_cast<double>(plainBytes) / keys, "bytes", "%.1f|%.1f", kBytesTarget);
   // The first frame's target is a size, not a ratio.
   BoundRow("output: first frame (vs ncursesw floor)", static_cast<double>(frame.output.size()),
            static_cast<double>(start[kNcurses].firstFrameBytes), "bytes", "%.0f|%.0f",

@@ -19,7 +19,24 @@ CursorMoves::CursorMoves(const TerminalStrings& strings)
       cub1_(strings.cub1),
       cuu1_(strings.cuu1),
       cud1_(strings.cud1),
-      cr_(strings.cr) {}
+      cr_(strings.cr) {
+  for (int count = 0; count < kScreenRows; ++count) {
+    up_[static_cast<std::size_t>(count)] = Shortest(count, cuu1_, cuu_);
+    down_[static_cast<std::size_t>(count)] = Shortest(count, cud1_, cud_);
+  }
+  for (int count = 0; count < kScreenColumns; ++count) {
+    right_[static_cast<std::size_t>(count)] = Shortest(count, cuf1_, cuf_);
+    left_[static_cast<std::size_t>(count)] = Shortest(count, cub1_, cub_);
+    column_[static_cast<std::size_t>(count)] = hpa_.Present() ? hpa_.Length(count) : SIZE_MAX;
+  }
+}
+
+std::size_t CursorMoves::ColumnLength(int column) const {
+  if (column >= 0 && column < kScreenColumns) {
+    return column_[static_cast<std::size_t>(column)];
+  }
+  return hpa_.Present() ? hpa_.Length(column) : SIZE_MAX;
+}
 
 CursorMoves::Steps CursorMoves::Shortest(int count,
                                          const std::string& one,
@@ -70,24 +87,26 @@ CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPo
   }
   // The row first: up or down.
   const int down = to.row - from->row;
-  const Steps vertical = down >= 0 ? Shortest(down, cud1_, cud_) : Shortest(-down, cuu1_, cuu_);
+  const Steps vertical =
+      down >= 0 ? Weighed(down, down_, cud1_, cud_) : Weighed(-down, up_, cuu1_, cuu_);
   if (!vertical.possible) {
     return plan;  // the terminal has no relative move up or down
   }
   // Then the column: relative, to a column of the row, or from the first.
   const int right = to.column - from->column;
   Horizontal horizontal = Horizontal::kNone;
-  Steps steps = right >= 0 ? Shortest(right, cuf1_, cuf_) : Shortest(-right, cub1_, cub_);
+  Steps steps =
+      right >= 0 ? Weighed(right, right_, cuf1_, cuf_) : Weighed(-right, left_, cub1_, cub_);
   std::size_t length = steps.possible ? steps.length : SIZE_MAX;
   if (right != 0) {
     horizontal =
         steps.possible ? (right > 0 ? Horizontal::kRight : Horizontal::kLeft) : Horizontal::kNone;
-    if (hpa_.Present() && hpa_.Length(to.column) < length) {
+    if (const std::size_t column = ColumnLength(to.column); column < length) {
       horizontal = Horizontal::kColumn;
-      length = hpa_.Length(to.column);
+      length = column;
     }
     if (!cr_.empty()) {
-      const Steps fromFirst = Shortest(to.column, cuf1_, cuf_);
+      const Steps fromFirst = Weighed(to.column, right_, cuf1_, cuf_);
       if (fromFirst.possible && cr_.size() + fromFirst.length < length) {
         horizontal = Horizontal::kFromFirst;
         steps = fromFirst;

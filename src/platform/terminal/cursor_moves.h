@@ -2,11 +2,15 @@
 // The cheapest way to move the terminal's cursor from one cell to another:
 // an absolute move, or relative steps (up, down, left, right, a column of
 // the row), or a carriage return and steps right, whichever takes the fewest
-// bytes on this terminal. Rows and columns from 0.
+// bytes on this terminal. Rows and columns from 0. The relative steps of
+// every distance on the screen are weighed once, when the terminal's strings
+// are known, so that a move is planned from tables.
 
+#include <array>
 #include <optional>
 #include <string>
 
+#include "platform/screen_size.h"
 #include "platform/terminal/parameter_string.h"
 #include "platform/terminal/terminal_strings.h"
 
@@ -53,6 +57,16 @@ class CursorMoves {
   // parameterised one, whichever is shorter (the one-step string only for a
   // few steps).
   Steps Shortest(int count, const std::string& one, const ParameterString& many) const;
+  // The same from the tables, for the distances on the screen.
+  template <std::size_t N>
+  Steps Weighed(int count,
+                const std::array<Steps, N>& table,
+                const std::string& one,
+                const ParameterString& many) const {
+    return count >= 0 && count < static_cast<int>(N) ? table[static_cast<std::size_t>(count)]
+                                                     : Shortest(count, one, many);
+  }
+  std::size_t ColumnLength(int column) const;
   void Emit(std::string& out,
             const Steps& steps,
             const std::string& one,
@@ -60,6 +74,9 @@ class CursorMoves {
 
   ParameterString cup_, hpa_, cuf_, cub_, cuu_, cud_;
   std::string cuf1_, cub1_, cuu1_, cud1_, cr_;
+  std::array<Steps, kScreenRows> up_, down_;
+  std::array<Steps, kScreenColumns> right_, left_;
+  std::array<std::size_t, kScreenColumns> column_{};  // hpa to each column
 };
 
 }  // namespace lw::platform
