@@ -36,7 +36,7 @@ EntryPosition Program::RunCommandPrompt() {
           break;
         case exit_keys::kEnter:
           if (commandText == "P") {
-            screen_.ClearWindow(24, 1, 25, 80, 0);
+            screen_.ClearWindow(24, 1, 25, 80, layout::kBlackColour);
             printNotice = PrintOrder();
             redraw = true;
           } else if (commandText == "R") {

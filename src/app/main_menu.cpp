@@ -14,16 +14,19 @@ struct MenuText {
   std::string_view text;
 };
 
+constexpr std::int16_t kFrameColour = 23;        // light grey on blue
+constexpr std::int16_t kTitleColour = 31;        // white on blue
+constexpr std::int16_t kChoiceColour = 30;       // yellow on blue
+constexpr std::int16_t kChoiceMarksColour = 28;  // light red on blue
+
 constexpr MenuText kMenuTexts[] = {
-    {7, 34, 31, "Ledgerwright"},
-    {10, 29, 30, "[1]  Record a purchase"},
-    {12, 29, 30, "[2]  Search a purchase"},
-    {14, 29, 30, "[3]  Quit"},
-    {23, 3, 23, "Ledgerwright v1.0 - order forms for mail and telephone purchases"},
+    {7, 34, kTitleColour, "Ledgerwright"},
+    {10, 29, kChoiceColour, "[1]  Record a purchase"},
+    {12, 29, kChoiceColour, "[2]  Search a purchase"},
+    {14, 29, kChoiceColour, "[3]  Quit"},
+    {23, 3, kFrameColour, "Ledgerwright v1.0 - order forms for mail and telephone purchases"},
 };
 
-constexpr std::int16_t kFrameColour = 23;
-constexpr std::int16_t kChoiceMarksColour = 28;  // light red on blue
 constexpr std::string_view kChoiceMarks = "\x10 \x11";
 
 }  // namespace

@@ -25,10 +25,10 @@ EntryPosition Program::StartNewOrder() {
   exitKey_ = 0;
   currentItem_ = 1;
 
-  screen_.SetTextColour(0, 0);
+  screen_.SetTextColour(layout::kClearTextColour.foreground, layout::kClearTextColour.background);
   screen_.ClearScreen();
   // The extensions and totals are written in this colour for the rest of the order.
-  screen_.SetTextColour(14, 0);
+  screen_.SetTextColour(layout::kOrderTextColour.foreground, layout::kOrderTextColour.background);
 
   for (const layout::LabelRow& row : layout::kLabelRows) {
     PrintAt(row.row, 1, ComposeRow(row), row.colour);
@@ -45,7 +45,7 @@ EntryPosition Program::StartNewOrder() {
     PrintAt(row.row, 1, ComposeRow(row), row.colour);
   }
   screen_.ClearWindow(24, 1, 25, 80, layout::kHintBarBackground);
-  screen_.ClearWindow(7, 71, 25, 80, 0);
+  screen_.ClearWindow(7, 71, 25, 80, layout::kBlackColour);
   ShowEntryHints();
   return {EntryField::Header, 0};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/order/order_form_layout.h"
 #include "platform/program_end.h"
 #include "screen/teletype.h"
 
@@ -31,7 +32,7 @@ EntryPosition Program::Enter(EntryPosition position) {
 }
 
 void Program::QuitProgram() {
-  screen_.SetTextColour(7, 0);
+  screen_.SetTextColour(layout::kQuitTextColour.foreground, layout::kQuitTextColour.background);
   screen_.ClearScreen();
   throw platform::ProgramExit{0};
 }

@@ -114,7 +114,7 @@ class Program {
             std::int16_t exitColour,
             std::int16_t row,
             std::int16_t column,
-            std::int16_t editColour = 112);
+            std::int16_t editColour = fields::kEditColour);
   // Prepares the field's text from `stored`, edits it until Enter accepts a
   // number the field can hold (true, `stored` then holds it unless the field
   // still shows the overflow mark) or Esc leaves it (false); any other key

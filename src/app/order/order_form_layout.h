@@ -66,9 +66,30 @@ struct Span {
   std::int16_t colour;
 };
 
-inline constexpr Span kGridCells[] = {{1, 11, 0}, {13, 16, 0}, {19, 58, 0}, {61, 67, 0}};
-inline constexpr Span kGridRules[] = {{12, 12, 3}, {17, 18, 3}, {59, 60, 3}, {69, 70, 4}};
+inline constexpr std::int16_t kBlackColour = 0;     // black on black: the value cells
+inline constexpr std::int16_t kRuleColour = 3;      // cyan on black
+inline constexpr std::int16_t kLastRuleColour = 4;  // red on black, before the extensions
+
+inline constexpr Span kGridCells[] = {{1, 11, kBlackColour},
+                                      {13, 16, kBlackColour},
+                                      {19, 58, kBlackColour},
+                                      {61, 67, kBlackColour}};
+inline constexpr Span kGridRules[] = {{12, 12, kRuleColour},
+                                      {17, 18, kRuleColour},
+                                      {59, 60, kRuleColour},
+                                      {69, 70, kLastRuleColour}};
 inline constexpr std::int16_t kRuleCharacter = 124;
+
+// The current text colour (foreground, background): the blanks of the
+// form's clear; then, for the rest of the order, the extensions and totals
+// (yellow on black); the blanks the program ends on (light grey on black).
+struct TextColour {
+  std::int16_t foreground;
+  std::int16_t background;
+};
+inline constexpr TextColour kClearTextColour{0, 0};
+inline constexpr TextColour kOrderTextColour{14, 0};
+inline constexpr TextColour kQuitTextColour{7, 0};
 
 // The hint bar on rows 24 and 25.
 inline constexpr std::int16_t kHintColour = 49;      // blue on cyan
