@@ -138,28 +138,36 @@ std::string NumberToText(float value) {
   return text;
 }
 
-double TextToNumber(std::string_view text) {
-  TypedText typed(text);
-  bool negative = false;
-  if (typed.Peek() == '+' || typed.Peek() == '-') {
-    negative = typed.Peek() == '-';
+namespace {
+
+// A sign, taken when there is one; true for a minus.
+bool TakeSign(TypedText& typed) {
+  const bool negative = typed.Peek() == '-';
+  if (typed.Peek() == '+' || negative) {
     typed.Take();
   }
+  return negative;
+}
 
-  // The value is `digits` (the mantissa's digits without leading zeros) times
-  // ten to the power `scale`, then the exponent's.
+// The mantissa as typed: its digits without leading zeros, and the power of
+// ten of its last digit (minus the digits after the point).
+struct Mantissa {
   std::string digits;
   long long scale = 0;
-  bool anyDigit = false;
+  bool anyDigit = false;  // a digit was typed, zeros included
+};
+
+Mantissa TakeMantissa(TypedText& typed) {
+  Mantissa mantissa;
   bool point = false;
   for (char c = typed.Peek();; c = typed.Peek()) {
     if (IsDigit(c)) {
-      anyDigit = true;
-      if (!digits.empty() || c != '0') {
-        digits += c;
+      mantissa.anyDigit = true;
+      if (!mantissa.digits.empty() || c != '0') {
+        mantissa.digits += c;
       }
       if (point) {
-        --scale;
+        --mantissa.scale;
       }
     } else if (c == '.' && !point) {
       point = true;
@@ -168,35 +176,32 @@ double TextToNumber(std::string_view text) {
     }
     typed.Take();
   }
-  if (!anyDigit) {
-    return 0.0;
-  }
+  return mantissa;
+}
 
+// The exponent after an E or a D, when there is one (0 without), its size
+// held at the limit.
+long long TakeExponent(TypedText& typed) {
+  if (typed.Peek() != 'E' && typed.Peek() != 'D') {
+    return 0;
+  }
+  typed.Take();
+  const bool negative = TakeSign(typed);
   long long exponent = 0;
-  if (typed.Peek() == 'E' || typed.Peek() == 'D') {
+  while (IsDigit(typed.Peek())) {
+    exponent = std::min(exponent * 10 + (typed.Peek() - '0'), kExponentLimit);
     typed.Take();
-    bool negativeExponent = false;
-    if (typed.Peek() == '+' || typed.Peek() == '-') {
-      negativeExponent = typed.Peek() == '-';
-      typed.Take();
-    }
-    while (IsDigit(typed.Peek())) {
-      exponent = std::min(exponent * 10 + (typed.Peek() - '0'), kExponentLimit);
-      typed.Take();
-    }
-    if (negativeExponent) {
-      exponent = -exponent;
-    }
   }
-  if (digits.empty()) {
-    return 0.0;  // only zeros were typed
-  }
+  return negative ? -exponent : exponent;
+}
 
+// The value of `digits` (at least one, the first not 0) times ten to the
+// power `power`, correctly rounded to a double.
+double DigitsTimesPowerOfTen(const std::string& digits, long long power, bool negative) {
   // Up to 15 digits and a power of ten of at most 22 either way are both
   // exact in a double, so that one multiplication or division rounds the
   // value correctly, as the standard conversion would (and far quicker: the
   // batch modes read every number of every saved order).
-  const long long power = scale + exponent;
   if (digits.size() <= 15 && power >= -22 && power <= 22) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -213,12 +218,12 @@ double TextToNumber(std::string_view text) {
   std::string decimal = negative ? "-" : "";
   decimal += digits;
   decimal += 'e';
-  decimal += std::to_string(scale + exponent);
+  decimal += std::to_string(power);
   double value = 0.0;
   const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
   (void)end;
   if (error == std::errc::result_out_of_range) {
-    const long long firstDigitPower = static_cast<long long>(digits.size()) - 1 + scale + exponent;
+    const long long firstDigitPower = static_cast<long long>(digits.size()) - 1 + power;
     if (firstDigitPower < 0) {
       return 0.0;
     }
@@ -226,6 +231,22 @@ double TextToNumber(std::string_view text) {
     return negative ? -infinity : infinity;
   }
   return value;
+}
+
+}  // namespace
+
+double TextToNumber(std::string_view text) {
+  TypedText typed(text);
+  const bool negative = TakeSign(typed);
+  const Mantissa mantissa = TakeMantissa(typed);
+  if (!mantissa.anyDigit) {
+    return 0.0;
+  }
+  const long long exponent = TakeExponent(typed);
+  if (mantissa.digits.empty()) {
+    return 0.0;  // only zeros were typed
+  }
+  return DigitsTimesPowerOfTen(mantissa.digits, mantissa.scale + exponent, negative);
 }
 
 void AppendExponent(std::string& text, int exponent) {
