@@ -6,6 +6,15 @@
 #include "screen/number_text.h"
 
 namespace lw::app {
+namespace {
+
+// Where an edit that Esc leaves backwards and Enter forwards goes on; any
+// other key edits the same field again.
+EntryField FieldAfterEdit(std::int16_t exitKey, EntryField here, EntryField back, EntryField on) {
+  return exitKey == exit_keys::kEsc ? back : (exitKey == exit_keys::kEnter ? on : here);
+}
+
+}  // namespace
 
 EntryPosition Program::EnterLineItems(EntryField start) {
   using namespace fields;
@@ -15,8 +24,7 @@ EntryPosition Program::EnterLineItems(EntryField start) {
     const auto row = static_cast<std::int16_t>(currentItem_ + kItemRowOffset);
     switch (field) {
       case EntryField::CatNo:
-        Edit(item.catNo, kCatNoColumn.numericOnly, kCatNoColumn.upperCase, kItemExitColour, row,
-             kCatNoColumn.column);
+        EditItemText(item.catNo, kCatNoColumn, row);
         if (exitKey_ == exit_keys::kEsc) {
           if (currentItem_ == 1) {
             return {EntryField::Header, kHeaderFieldCount - 1};
@@ -39,23 +47,12 @@ EntryPosition Program::EnterLineItems(EntryField start) {
           field = EntryField::Description;
           continue;
         }
-        // A quantity of 0 clears the item; the quantity cells keep what was typed.
-        item = LineItem{};
-        BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
-        BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
-        BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
-        BlankCells(row, kValueColumn, kValueCells);
-        UpdateTotals();
+        ClearItem(item, row);
         break;
 
       case EntryField::Description:
-        Edit(item.description, kDescriptionColumn.numericOnly, kDescriptionColumn.upperCase,
-             kItemExitColour, row, kDescriptionColumn.column);
-        if (exitKey_ == exit_keys::kEsc) {
-          field = EntryField::Quantity;
-        } else if (exitKey_ == exit_keys::kEnter) {
-          field = EntryField::UnitPrice;
-        }
+        EditItemText(item.description, kDescriptionColumn, row);
+        field = FieldAfterEdit(exitKey_, field, EntryField::Quantity, EntryField::UnitPrice);
         continue;
 
       case EntryField::UnitPrice:
@@ -78,6 +75,22 @@ EntryPosition Program::EnterLineItems(EntryField start) {
     ++currentItem_;
     field = EntryField::CatNo;
   }
+}
+
+void Program::EditItemText(std::string& text, const fields::ItemColumn& column, std::int16_t row) {
+  Edit(text, column.numericOnly, column.upperCase, fields::kItemExitColour, row, column.column);
+}
+
+// A quantity of 0 clears the item and takes it off the totals; the quantity
+// cells keep what was typed.
+void Program::ClearItem(LineItem& item, std::int16_t row) {
+  using namespace fields;
+  item = LineItem{};
+  BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
+  BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
+  BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
+  BlankCells(row, kValueColumn, kValueCells);
+  UpdateTotals();
 }
 
 // A positive quantity is shown again through its mask; a negative one is

@@ -93,6 +93,9 @@ class Program {
   // line_items.cpp, charges.cpp, command_prompt.cpp).
   EntryPosition EnterHeader(int headerIndex);
   EntryPosition EnterLineItems(EntryField start);
+  // A catalogue number or a description, edited in its column of the row.
+  void EditItemText(std::string& text, const fields::ItemColumn& column, std::int16_t row);
+  void ClearItem(LineItem& item, std::int16_t row);
   void ShowQuantity(LineItem& item, std::int16_t row);
   void AcceptUnitPrice(LineItem& item, std::int16_t row);
   EntryPosition EnterCharges(EntryField start);
