@@ -263,6 +263,72 @@ TEST_F(TerminalScreenTest, ASmallTerminalAsksToBeEnlargedAndDropsKeys) {
   EXPECT_TRUE(pty.WaitForOutput("F"));
 }
 
+// The width probe's answer that comes after the start stopped waiting for
+// it is taken out of the input; the keys around it stay.
+TEST_F(TerminalScreenTest, ALateWidthAnswerNeverReachesTheKeys) {
+  SetLocale("C.UTF-8");
+  TerminalOptions options = TerminalOptions::ForType("xterm-256color");
+  options.probeWidth = true;
+  options.probeWait = std::chrono::milliseconds(0);
+  TerminfoTerminal& terminal = Open(options);
+  EXPECT_TRUE(pty.WaitForOutput(std::string("\u2550") + "\x1b[6n"));
+  TerminalKeyboard keyboard(terminal, video);
+  pty.Type("\x1b[1;3Ra");
+  EXPECT_EQ(keyboard.ReadKey().charCode, 'a');
+  EXPECT_FALSE(terminal.DrawsAmbiguousWide());  // too late to count
+}
+
+// Which of the sequences beyond the screen's each terminal is sent: xterm's
+// Alt mode to xterm itself, a cursor style where the entry has one (Ss) or
+// the terminal is known to take it.
+struct SequenceCase {
+  const char* name;
+  const char* term;
+  bool TerminalEnvironment::*setting;  // null: none
+  bool altMode;
+  bool cursorStyle;
+};
+
+class TerminalSequenceTest : public TerminalScreenTest,
+                             public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(TerminalSequenceTest, OnlyWhatTheTerminalTakes) {
+  TerminalOptions options = TerminalOptions::ForType(GetParam().term);
+  if (GetParam().setting != nullptr) {
+    options.environment.*GetParam().setting = true;
+  }
+  TerminfoTerminal& terminal = Open(options);
+  video.SetCursorShape(0, 7);  // the insert mode's block
+  terminal.Show(video);
+  terminal.Restore();
+  // Everything the terminal was sent is read once this mark is.
+  constexpr std::string_view kMark = "<all sent>";
+  ASSERT_EQ(::write(pty.Slave(), kMark.data(), kMark.size()), static_cast<ssize_t>(kMark.size()));
+  ASSERT_TRUE(pty.WaitForOutput(kMark));
+  const std::string output = pty.Output();
+  EXPECT_EQ(output.find("\x1b[?1036") != std::string::npos, GetParam().altMode);
+  EXPECT_EQ(output.find("\x1b[2 q") != std::string::npos, GetParam().cursorStyle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals,
+    TerminalSequenceTest,
+    ::testing::Values(
+        SequenceCase{"XtermItself", "xterm-256color", &TerminalEnvironment::xtermVersion, true,
+                     true},
+        SequenceCase{"KittyUnderXterm256color", "xterm-256color", &TerminalEnvironment::kittyWindow,
+                     false, true},
+        SequenceCase{"XtermMonoOfAnotherTerminal", "xterm-mono", nullptr, false, false},
+        SequenceCase{"XtermMonoItself", "xterm-mono", &TerminalEnvironment::xtermVersion, true,
+                     true},
+        SequenceCase{"Vt220", "vt220", nullptr, false, false},
+        SequenceCase{"Screen", "screen-256color", &TerminalEnvironment::insideScreen, false, false},
+        SequenceCase{"RxvtUnicode", "rxvt-unicode-256color", nullptr, false, false},
+        SequenceCase{"AVteTerminal", "xterm", &TerminalEnvironment::vteVersion, false, true}),
+    [](const ::testing::TestParamInfo<SequenceCase>& named) {
+      return std::string(named.param.name);
+    });
+
 // A change of size whose signal never arrives (it landed just before the
 // wait began) is still followed while the program waits for a key.
 TEST_F(TerminalScreenTest, ASizeChangeIsFollowedWithoutItsSignal) {
