@@ -110,7 +110,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) reads the libraries the program is linked with:
 # the terminfo library (libtinfo6), the workbook's libxlsxwriter, the PDF's
-# cairo, fontconfig and libpaper, the C and C++ runtimes, each with the
+# cairo, fontconfig and libpaper, libcups (the scheduler asked about a
+# printout), the C and C++ runtimes, each with the
 # lowest version that provides the symbols used.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print command hands the form to lp; without it printing does nothing.

@@ -101,7 +101,7 @@ version=$(sed -n 's/^project(ledgerwright VERSION \([0-9.]*\).*/\1/p' CMakeLists
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -gt 1 ]] || fail "no long Description"
 depends=$(field Depends)
-for library in libtinfo6 libc6 libstdc++6 libxlsxwriter4 libcairo2 libfontconfig1 libpaper1; do
+for library in libtinfo6 libc6 libstdc++6 libxlsxwriter4 libcairo2 libfontconfig1 libpaper1 libcups2; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
