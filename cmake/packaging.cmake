@@ -6,36 +6,31 @@
 
 include(GNUInstallDirs)
 
-# The manual page, compressed as Debian keeps manual pages (gzip -9n: best
-# compression, no file name or time stamp, so that the same page always gives
-# the same bytes).
+# A file compressed as Debian keeps manual pages and changelogs (gzip -9n:
+# best compression, no file name or time stamp, so that the same text always
+# gives the same bytes), by the target `name` of every build.
 find_program(LEDGERWRIGHT_GZIP gzip REQUIRED)
-set(ledgerwright_manual_source ${PROJECT_SOURCE_DIR}/man/ledgerwright.1)
-set(ledgerwright_manual ${PROJECT_BINARY_DIR}/man/ledgerwright.1.gz)
-add_custom_command(
-  OUTPUT ${ledgerwright_manual}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-  COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${LEDGERWRIGHT_GZIP}
-          ${ledgerwright_manual_source} ${ledgerwright_manual}
-  DEPENDS ${ledgerwright_manual_source}
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(ledgerwright_manual ALL DEPENDS ${ledgerwright_manual})
+function(ledgerwright_gzip name source output what)
+  get_filename_component(directory ${output} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
+    COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${LEDGERWRIGHT_GZIP} ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${what}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${output})
+endfunction()
 
-# The Debian package's changelog, compressed the same way; it and the
-# copyright file go into the package only (component ledgerwright_debian,
-# left out of a plain `cmake --install`).
-set(ledgerwright_changelog_source ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+set(ledgerwright_manual ${PROJECT_BINARY_DIR}/man/ledgerwright.1.gz)
+ledgerwright_gzip(ledgerwright_manual ${PROJECT_SOURCE_DIR}/man/ledgerwright.1
+                  ${ledgerwright_manual} "the manual page")
+# The Debian package's changelog; it and the copyright file go into the
+# package only (component ledgerwright_debian, left out of a plain
+# `cmake --install`).
 set(ledgerwright_changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-add_custom_command(
-  OUTPUT ${ledgerwright_changelog}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian
-  COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${LEDGERWRIGHT_GZIP}
-          ${ledgerwright_changelog_source} ${ledgerwright_changelog}
-  DEPENDS ${ledgerwright_changelog_source}
-  COMMENT "Compressing the package's changelog"
-  VERBATIM)
-add_custom_target(ledgerwright_changelog ALL DEPENDS ${ledgerwright_changelog})
+ledgerwright_gzip(ledgerwright_changelog ${CMAKE_CURRENT_LIST_DIR}/debian/changelog
+                  ${ledgerwright_changelog} "the package's changelog")
 
 # Before anything is installed: note the directories that the install is
 # about to create, so that the uninstall can take them away again and leave
