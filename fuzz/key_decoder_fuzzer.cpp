@@ -13,12 +13,13 @@
 // under a character set whose bytes below 128 are always ASCII, every ASCII
 // byte gives its own key in order, whatever bad bytes stand around it.
 //
-// Checked, pasted (the body without the paste's end mark): the same holding
-// and splitting rules; nothing but typed characters and Enter comes of it,
-// never Esc, a control key or an extended key; the paste ends with its end
-// mark, after which a key is a key again; and without an Esc in the body,
-// under such a character set, the printable ASCII bytes and the line ends
-// (CR, LF, CR LF) give their keys and Enter in order.
+// Checked, pasted (the body without the paste's end mark, its bytes no
+// second apart): the same holding and splitting rules; nothing but typed
+// characters and Enter comes of it, never Esc, a control key or an extended
+// key; the paste ends with its end mark, after which a key is a key again;
+// and without an Esc in the body, under such a character set, the printable
+// ASCII bytes and the line ends (CR, LF, CR LF) give their keys and Enter in
+// order.
 
 #include <array>
 #include <chrono>
@@ -178,9 +179,13 @@ std::vector<Arrival> AsPaste(const std::vector<Arrival>& arrivals) {
   std::vector<Arrival> pasted = {{0ms, std::string(kPasteStart)}};
   std::size_t taken = 0;
   for (const Arrival& arrival : arrivals) {
+    // Only the arrivals of bytes, none a second after the one before: a
+    // paste that stalls for a second ends.
     const std::size_t length = std::min(arrival.bytes.size(), body.size() - taken);
-    pasted.push_back({arrival.gap, body.substr(taken, length)});
-    taken += length;
+    if (length != 0) {
+      pasted.push_back({arrival.gap, body.substr(taken, length)});
+      taken += length;
+    }
   }
   pasted.push_back({0ms, body.substr(taken) + std::string(kPasteEnd) + "x"});
   return pasted;

@@ -314,6 +314,9 @@ TEST(InputDecoderTest, APasteIsText) {
        {{"\x1b[20", 0ms}, {"0~a\r", 5ms}, {"\nb\x1b", 40ms}, {"[20", 80ms}, {"1~\x1b", 500ms}},
        {kA, keys::kEnter, kB, keys::kEsc}},
       {"a character split inside", {{start + "\xc3", 0ms}, {"\xa9" + end, 300ms}}, {{0x82, 0}}},
+      {"no end mark within a second",
+       {{start + "a\x1b[20", 0ms}, {"1~\x1b[A", 1000ms}},
+       {kA, {'1', 0x02}, {'~', 0x29}, keys::kUp}},
   };
   for (const PasteCase& c : cases) {
     EXPECT_EQ(Decode(c.arrivals), c.keys) << c.name;

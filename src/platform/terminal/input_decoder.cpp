@@ -140,6 +140,12 @@ void InputDecoder::Expire(Clock::time_point now, std::vector<KeyPress>& keys) {
     droppingSequence_ = false;  // what comes later is no part of it
     Decode(expired, keys);
   }
+  if (expired.character) {
+    // A paste whose end mark has not come a second after its last byte (a
+    // mark lost on a slow line) ends here: Esc and the function keys must
+    // not stay text for good.
+    pasting_ = false;
+  }
 }
 
 std::chrono::milliseconds InputDecoder::DelayForPending() const {
@@ -149,13 +155,13 @@ std::chrono::milliseconds InputDecoder::DelayForPending() const {
 }
 
 std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
+  if (!pending_.empty() || pasting_) {
+    return lastArrival_ + DelayForPending();
+  }
   if (droppingSequence_) {
     return lastArrival_ + escDelay_;
   }
-  if (pending_.empty()) {
-    return std::nullopt;
-  }
-  return lastArrival_ + DelayForPending();
+  return std::nullopt;
 }
 
 void InputDecoder::Decode(Expired expired, std::vector<KeyPress>& keys) {

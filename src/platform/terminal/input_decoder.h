@@ -24,7 +24,8 @@
 // Esc [ 201 ~) is text only: an Esc or a control sequence in it is dropped
 // and never acts as a key, each line end (CR, LF or CR LF) is Enter, so
 // that pasted lines fill fields in turn, and every other control character
-// is dropped.
+// is dropped. A paste whose end mark does not come within a second of its
+// last byte ends there.
 
 #include <chrono>
 #include <optional>
@@ -62,8 +63,9 @@ class InputDecoder {
   void Expire(Clock::time_point now, std::vector<KeyPress>& keys);
   // When what is held is to be decided, if anything is held.
   std::optional<Clock::time_point> Deadline() const;
-  // Bytes are held, or an overlong control sequence is being dropped.
-  bool Holds() const { return !pending_.empty() || droppingSequence_; }
+  // Bytes are held, a paste is under way, or an overlong control sequence
+  // is being dropped.
+  bool Holds() const { return !pending_.empty() || pasting_ || droppingSequence_; }
   // Between the beginning and the end of a bracketed paste.
   bool Pasting() const { return pasting_; }
 
