@@ -161,8 +161,4 @@ void CursorMoves::Append(std::string& out,
   Emit(out, PlanMove(from, to));
 }
 
-std::size_t CursorMoves::Cost(std::optional<CellPosition> from, CellPosition to) const {
-  return PlanMove(from, to).length;
-}
-
 }  // namespace lw::platform

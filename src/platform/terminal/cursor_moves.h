@@ -29,8 +29,6 @@ class CursorMoves {
   // Appends the move from `from` (nothing: where the cursor stands is not
   // known) to `to`; nothing when it is there already.
   void Append(std::string& out, std::optional<CellPosition> from, CellPosition to) const;
-  // How many bytes that move takes.
-  std::size_t Cost(std::optional<CellPosition> from, CellPosition to) const;
 
   // A move worked out by its length, written only once chosen.
   struct Steps {
