@@ -14,6 +14,12 @@ std::string AmountText(float amount) {
     return screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
   }
   constexpr int kDecimals = 2;
+  if (const auto hundredths = screen::QuickScaledHalfUp(std::fabs(amount), kDecimals)) {
+    std::string cents = std::to_string(*hundredths % 100 + 100);  // its leading zero kept
+    // Zero has no sign, however small the amount that rounds to it.
+    return (amount < 0 && *hundredths != 0 ? "-" : "") + std::to_string(*hundredths / 100) + "." +
+           cents.substr(1);
+  }
   const double magnitude = std::fabs(static_cast<double>(amount));
   // The digits from the units (or the first digit) down to the hundredths.
   std::string digits;

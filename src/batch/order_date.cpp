@@ -1,6 +1,5 @@
 #include "batch/order_date.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "batch/order_text.h"
@@ -50,8 +49,15 @@ DateKey DateKeyOf(const app::PurchaseOrder& order) {
 }
 
 std::string IsoDateText(const CalendarDate& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  std::string text = "0000-00-00";
+  auto put = [&](std::size_t last, int number) {
+    for (std::size_t at = last + 1; number > 0; number /= 10) {
+      text[--at] = static_cast<char>('0' + number % 10);
+    }
+  };
+  put(3, date.year);
+  put(6, date.month);
+  put(9, date.day);
   return text;
 }
 

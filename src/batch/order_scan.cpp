@@ -39,7 +39,7 @@ std::optional<std::string> ScanSavedOrders(platform::ReadOnlyFiles& files,
     } else {
       path.resize(pathStart);
       path += entry.name;
-      auto bytes = app::ReadSavedOrderFile(files, path);
+      auto bytes = app::ReadSavedOrderFile(files, path, true);
       if (auto* unreadable = std::get_if<app::UnreadableOrder>(&bytes)) {
         refused = std::move(*unreadable);
       } else {

@@ -36,6 +36,16 @@ class ReadOnlyFiles {
   // A directory, a device or a pipe is a problem, not a file.
   virtual std::variant<FileStart, FileProblem> ReadFileStart(std::string_view path,
                                                              std::size_t limit) = 0;
+  // The same for a file that a listing of its directory found to be a
+  // regular file: it is read at once, and looked at (its kind and length)
+  // only when it gives all `limit` bytes, so that a whole folder of short
+  // files is read with no more calls than it takes. A file put in its place
+  // since the listing is still never waited for: a pipe or a device gives
+  // what it has at once, or its kind's problem.
+  virtual std::variant<FileStart, FileProblem> ReadListedFileStart(std::string_view path,
+                                                                   std::size_t limit) {
+    return ReadFileStart(path, limit);
+  }
   // The entries of `directory` in no particular order, "." and ".." left out.
   virtual std::variant<std::vector<DirectoryEntry>, FileProblem> ListDirectory(
       std::string_view directory) = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace lw::screen {
@@ -48,9 +51,101 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// An unsigned integer of 128 bits (a GNU extension, which gcc and clang have).
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// 5^0 to 5^44: with a mantissa of 24 bits below 2^128.
+constexpr std::array<Unsigned128, 45> kPowersOfFive = [] {
+  std::array<Unsigned128, 45> powers{};
+  powers[0] = 1;
+  for (std::size_t power = 1; power < powers.size(); ++power) {
+    powers[power] = powers[power - 1] * 5;
+  }
+  return powers;
+}();
+
+// The sixteen digits of a magnitude that a single holds exactly (every
+// amount the form keeps), from its exact decimal expansion in a 128-bit
+// integer: the same digits as the general conversion, rounded half to even
+// as it rounds them, and far quicker (the batch modes write every amount of
+// every saved order). Nothing for any other magnitude.
+std::optional<SignificantDigits> SixteenDigitsOfASingle(double magnitude) {
+  if (!(magnitude > 0) || !std::isfinite(magnitude) ||
+      static_cast<double>(static_cast<float>(magnitude)) != magnitude) {
+    return std::nullopt;
+  }
+  int binaryExponent = 0;
+  const double fraction = std::frexp(magnitude, &binaryExponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));  // exact
+  const int shift = binaryExponent - 24;  // magnitude = mantissa * 2^shift
+  // magnitude = whole * 10^decimalExponent
+  Unsigned128 whole = mantissa;
+  int decimalExponent = 0;
+  if (shift > 96) {
+    return std::nullopt;  // the part above 10^19 would not fit 64 bits
+  }
+  if (shift >= 0) {
+    whole <<= shift;
+  } else {
+    if (-shift >= static_cast<int>(kPowersOfFive.size())) {
+      return std::nullopt;  // the smallest singles take the general way
+    }
+    whole *= kPowersOfFive[static_cast<std::size_t>(-shift)];
+    decimalExponent = shift;
+  }
+  constexpr std::uint64_t kTenToTheNineteenth = 10'000'000'000'000'000'000ULL;
+  const auto high = static_cast<std::uint64_t>(whole / kTenToTheNineteenth);
+  const auto low = static_cast<std::uint64_t>(whole - Unsigned128{high} * kTenToTheNineteenth);
+  std::array<char, 48> text{};
+  char* end = text.data();
+  if (high != 0) {
+    end = std::to_chars(end, text.data() + text.size(), high).ptr;
+    // The low part with its leading zeros: nineteen digits.
+    std::uint64_t rest = low;
+    for (int index = 18; index >= 0; --index) {
+      end[index] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    end += 19;
+  } else {
+    end = std::to_chars(end, text.data() + text.size(), low).ptr;
+  }
+  const auto count = static_cast<int>(end - text.data());
+  SignificantDigits result{};
+  result.firstPower = count - 1 + decimalExponent;
+  for (int index = 0; index < SignificantDigits::kCount; ++index) {
+    result.digits[static_cast<std::size_t>(index)] =
+        index < count ? text[static_cast<std::size_t>(index)] : '0';
+  }
+  if (count > SignificantDigits::kCount) {
+    const std::string_view rest(text.data() + SignificantDigits::kCount,
+                                static_cast<std::size_t>(count - SignificantDigits::kCount));
+    const bool moreThanHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) !=
+                                                                      std::string_view::npos);
+    const bool half = rest[0] == '5' && !moreThanHalf;
+    const bool odd = (result.digits[SignificantDigits::kCount - 1] - '0') % 2 == 1;
+    if (moreThanHalf || (half && odd)) {
+      int index = SignificantDigits::kCount - 1;
+      for (; index >= 0 && result.digits[static_cast<std::size_t>(index)] == '9'; --index) {
+        result.digits[static_cast<std::size_t>(index)] = '0';
+      }
+      if (index < 0) {
+        result.digits[0] = '1';
+        ++result.firstPower;
+      } else {
+        ++result.digits[static_cast<std::size_t>(index)];
+      }
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 SignificantDigits SixteenSignificantDigits(double magnitude) {
+  if (const std::optional<SignificantDigits> quick = SixteenDigitsOfASingle(magnitude)) {
+    return *quick;
+  }
   // d.ddddddddddddddde+XXX at most
   std::array<char, 32> text{};
   const auto written = std::to_chars(text.data(), text.data() + text.size(), magnitude,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,14 +114,37 @@ std::string ExponentText(const ValueDigits& digits, bool negative, const PrintLa
   return text;
 }
 
+// FixedText from the value already scaled and rounded (QuickScaledHalfUp).
+std::string QuickFixedText(std::int64_t scaled, bool negative, const PrintLayout& layout) {
+  std::int64_t divisor = 1;
+  for (int decimal = 0; decimal < layout.decimals; ++decimal) {
+    divisor *= 10;
+  }
+  std::string text = negative ? "-" : "";
+  const std::int64_t whole = scaled / divisor;
+  if (whole > 0) {
+    text += std::to_string(whole);
+  } else if (layout.integerPositions - (negative ? 1 : 0) >= 1) {
+    text += '0';
+  }
+  if (layout.point) {
+    text += '.';
+    std::string decimals = std::to_string(scaled % divisor + divisor);  // its leading zeros kept
+    text += decimals.substr(1);
+  }
+  return text;
+}
+
 std::string PrintedText(std::string_view mask, float value) {
   if (!std::isfinite(value)) {
     return "%" + NumberToText(value);
   }
   const PrintLayout layout = ParsePrintMask(mask);
   const bool negative = value < 0;
-  const ValueDigits digits(std::fabs(static_cast<double>(value)));
-  const std::string fixed = FixedText(digits, negative, layout);
+  const std::optional<std::int64_t> quick = QuickScaledHalfUp(std::fabs(value), layout.decimals);
+  const ValueDigits digits(quick ? 0.0 : std::fabs(static_cast<double>(value)));
+  const std::string fixed =
+      quick ? QuickFixedText(*quick, negative, layout) : FixedText(digits, negative, layout);
   const auto width = static_cast<std::size_t>(layout.Width());
   if (fixed.size() <= width) {
     return std::string(width - fixed.size(), ' ') + fixed;
@@ -129,7 +153,7 @@ std::string PrintedText(std::string_view mask, float value) {
   if (fixed.size() - width <= kMostExtraPositions) {
     return "%" + fixed;
   }
-  return ExponentText(digits, negative, layout);
+  return ExponentText(ValueDigits(std::fabs(static_cast<double>(value))), negative, layout);
 }
 
 // Writes `text` from (row, column) in the screen's text colour and ends the line.

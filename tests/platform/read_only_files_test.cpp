@@ -68,6 +68,35 @@ TEST(ReadOnlyFilesTest, ReadsAFilesStartAndRefusesWhatIsNoFile) {
             std::strerror(EISDIR));
 }
 
+// A file a listing found regular is read at once and looked at only when it
+// gives all that was asked for: a short one in two calls but its close, a
+// long one, a pipe or a directory put in its place told as by ReadFileStart.
+TEST(ReadOnlyFilesTest, AListedFileIsReadAtOnceAndLookedAtOnlyWhenItGivesAll) {
+  testing::TempDirectory directory;
+  directory.Write("2312ACME.LWR", std::string(1842, 'o'));
+  directory.Write("LONG.LWR", std::string(5000, 'o'));
+  ASSERT_EQ(::mkfifo((directory.path() / "PIPE").c_str(), 0600), 0);
+  testing::FaultyFileCalls calls;
+  LinuxReadOnlyFiles files(calls);
+  const auto start = files.ReadListedFileStart((directory.path() / "2312ACME.LWR").string(), 1843);
+  ASSERT_TRUE(std::holds_alternative<FileStart>(start));
+  EXPECT_EQ(std::get<FileStart>(start).bytes, std::string(1842, 'o'));
+  EXPECT_EQ(std::get<FileStart>(start).size, 1842u);
+  EXPECT_EQ(calls.Count(Call::kFileStatus), 0);
+  const auto longer = files.ReadListedFileStart((directory.path() / "LONG.LWR").string(), 1843);
+  ASSERT_TRUE(std::holds_alternative<FileStart>(longer));
+  EXPECT_EQ(std::get<FileStart>(longer).bytes.size(), 1843u);
+  EXPECT_EQ(std::get<FileStart>(longer).size, 5000u);
+  // A pipe is not waited for.
+  EXPECT_EQ(
+      std::get<FileProblem>(files.ReadListedFileStart((directory.path() / "PIPE").string(), 1843))
+          .reason,
+      "Not a regular file");
+  EXPECT_EQ(std::get<FileProblem>(files.ReadListedFileStart(directory.string(), 1843)).reason,
+            std::strerror(EISDIR));
+  EXPECT_EQ(calls.opened, calls.Count(Call::kClose));
+}
+
 TEST(ReadOnlyFilesTest, ListsEachEntryWithItsKindALinkAsWhatItNames) {
   testing::TempDirectory directory;
   directory.Write("2312ACME.LWR", "o");

@@ -239,6 +239,32 @@ TEST(TextToNumberTest, BeyondTheRangeOfADouble) {
   EXPECT_EQ(TextToNumber("1" + std::string(400, '0') + "E-399"), 10.0);
 }
 
+// The quick digits of a single's magnitude are those of the general
+// conversion (16 significant digits, rounded half to even), over random
+// singles of every exponent.
+TEST(NumberToTextTest, SixteenDigitsOfEverySingleAreThoseOfTheGeneralConversion) {
+  std::mt19937 random(20270102);
+  for (int index = 0; index < 300000; ++index) {
+    const std::uint32_t bits = random() & 0x7FFFFFFFu;
+    float single;
+    std::memcpy(&single, &bits, sizeof single);
+    if (!std::isfinite(single) || single == 0) {
+      continue;
+    }
+    const double magnitude = single;
+    char reference[32];
+    std::snprintf(reference, sizeof reference, "%.15e", magnitude);
+    const SignificantDigits digits = SixteenSignificantDigits(magnitude);
+    std::string quick(1, digits.digits[0]);
+    quick += '.';
+    quick.append(digits.digits.begin() + 1, digits.digits.end());
+    char exponent[8];
+    std::snprintf(exponent, sizeof exponent, "e%+03d", digits.firstPower);
+    quick += exponent;
+    ASSERT_EQ(quick, reference) << bits;
+  }
+}
+
 // Every text of up to 17 digits, a point anywhere and an exponent near the
 // edge of the quick exact reading (15 digits, ten to the 22nd) reads as the
 // C library's correctly rounded conversion reads it.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -330,6 +336,60 @@ TEST_F(PrintWithMaskTest, MasksBeyondTheFormsOwn) {
   EXPECT_EQ(Cells(4, 1, 5), "-.50 ");
   PrintAt(5, 1, "$##.##", 5.0f);  // other characters count for nothing
   EXPECT_EQ(Cells(5, 1, 6), " 5.00 ");
+}
+
+// The text a value gets through a mask, worked out here from C's sixteen
+// significant digits and the half-up rule, agrees with the mask's own over
+// random values of the sizes amounts have and over the values near a half.
+TEST(PrintedTextTest, AgreesWithTheSixteenDigitsRoundedHalfUp) {
+  std::mt19937 random(20270102);
+  const std::string_view masks[] = {"####.##", "###.##", "##.##", "#.###", "####"};
+  for (int index = 0; index < 200000; ++index) {
+    const std::string_view mask = masks[random() % std::size(masks)];
+    const int decimals = mask.find('.') == std::string_view::npos
+                             ? 0
+                             : static_cast<int>(mask.size() - mask.find('.') - 1);
+    const int integers = static_cast<int>(mask.size()) - (decimals > 0 ? decimals + 1 : 0);
+    // Hundredths and thousandths with a half-unit added now and then: ties and near-ties.
+    const double base =
+        static_cast<double>(static_cast<std::int64_t>(random() % 200000001) - 100000000) / 1000.0;
+    const float value = static_cast<float>(random() % 3 == 0 ? base + 0.0005 : base);
+    // The reference: the sixteen digits, then half up at the mask's decimals.
+    char sixteen[40];
+    std::snprintf(sixteen, sizeof sixteen, "%.15e", std::fabs(static_cast<double>(value)));
+    const std::string digits = std::string(1, sixteen[0]) + std::string(sixteen + 2, 15);
+    const int firstPower = std::atoi(sixteen + 18);
+    std::string kept;  // the digits from 10^max(firstPower, 0) down to 10^-decimals
+    for (int power = std::max(firstPower, 0); power >= -decimals; --power) {
+      const int at = firstPower - power;
+      kept += at >= 0 && at < 16 ? digits[static_cast<std::size_t>(at)] : '0';
+    }
+    const int next = firstPower + decimals + 1;
+    bool carry = next >= 0 && next < 16 && digits[static_cast<std::size_t>(next)] >= '5';
+    for (std::size_t at = kept.size(); carry && at-- > 0;) {
+      carry = kept[at] == '9';
+      kept[at] = carry ? '0' : static_cast<char>(kept[at] + 1);
+    }
+    if (carry) {
+      kept.insert(kept.begin(), '1');
+    }
+    std::string whole = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    const bool negative = value < 0;
+    if (whole.empty() && integers - (negative ? 1 : 0) >= 1) {
+      whole = "0";
+    }
+    std::string fixed = (negative ? "-" : "") + whole;
+    if (decimals > 0) {
+      fixed += "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    }
+    if (fixed.size() > mask.size()) {
+      continue;  // the overflow forms are the masks' tests'
+    }
+    SCOPED_TRACE(std::string(mask) + " " + sixteen);
+    ASSERT_EQ(PrintedTextInCells(mask, value, 10),
+              std::string(mask.size() - fixed.size(), ' ') + fixed);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 namespace lw::app {
 
 std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnlyFiles& files,
-                                                              std::string_view path) {
+                                                              std::string_view path,
+                                                              bool listed) {
   constexpr auto kLength = static_cast<std::size_t>(store::kOrderTextLength);
   // One byte more than an order is enough to tell a longer file.
-  auto read = files.ReadFileStart(path, kLength + 1);
+  auto read = listed ? files.ReadListedFileStart(path, kLength + 1)
+                     : files.ReadFileStart(path, kLength + 1);
   if (auto* problem = std::get_if<platform::FileProblem>(&read)) {
     return UnreadableOrder{std::move(problem->reason)};
   }

@@ -13,8 +13,10 @@ namespace lw::app {
 // The bytes of the file at `path` when it has the length of a saved order,
 // or why it is none: the system's reason when the file cannot be read, the
 // length's when it is longer or shorter.
+// `listed`: the file was found regular by a listing of its directory.
 std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnlyFiles& files,
-                                                              std::string_view path);
+                                                              std::string_view path,
+                                                              bool listed = false);
 
 // The saved order in the file at `path` and the form showing it, or why
 // there is none: the system's reason when the file cannot be read, the

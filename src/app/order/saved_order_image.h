@@ -27,6 +27,7 @@ class ImageReader {
   std::string_view View(int row, int column, std::size_t width) const {
     return bytes_.substr(CellIndex(row, column), width);
   }
+  char At(int row, int column) const { return bytes_[CellIndex(row, column)]; }
   std::string Text(int row, int column, std::size_t width) const {
     return std::string(View(row, column, width));
   }

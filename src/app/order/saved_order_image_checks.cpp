@@ -67,7 +67,7 @@ std::optional<UnreadableOrder> MisplacedLabel(const ImageReader& image) {
   for (int row = layout::kFirstItemRow; row <= layout::kLastItemRow; ++row) {
     for (const layout::Span& rule : layout::kGridRules) {
       for (int column = rule.firstColumn; column <= rule.lastColumn; ++column) {
-        if (image.View(row, column, 1)[0] != layout::kRuleCharacter) {
+        if (image.At(row, column) != layout::kRuleCharacter) {
           return UnreadableOrder{"not a saved order: row " + std::to_string(row) +
                                  " does not show the item grid's line \"|\" at column " +
                                  std::to_string(column)};

@@ -67,6 +67,38 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
   return start;
 }
 
+std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadListedFileStart(std::string_view path,
+                                                                             std::size_t limit) {
+  const std::string name(path);
+  const FileDescriptor file(
+      calls_, calls_.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
+  if (file.get() < 0) {
+    return ProblemFromErrno(errno);
+  }
+  FileStart start;
+  start.bytes.resize(limit);
+  const ssize_t count = calls_.ReadAt(file.get(), start.bytes.data(), limit, 0);
+  if (count < 0) {
+    // A pipe or a terminal has no place to read at.
+    return errno == ESPIPE ? FileProblem{"Not a regular file"} : ProblemFromErrno(errno);
+  }
+  start.bytes.resize(static_cast<std::size_t>(count));
+  // A regular file that gives fewer bytes than were asked for has ended.
+  start.size = static_cast<std::uint64_t>(count);
+  if (start.bytes.size() == limit) {
+    // As long as was asked for, or longer, or no file at all: looked at.
+    struct stat status {};
+    if (calls_.FileStatus(file.get(), &status) != 0) {
+      return ProblemFromErrno(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      return FileProblem{"Not a regular file"};
+    }
+    start.size = static_cast<std::uint64_t>(status.st_size);
+  }
+  return start;
+}
+
 std::variant<std::vector<DirectoryEntry>, FileProblem> LinuxReadOnlyFiles::ListDirectory(
     std::string_view directory) {
   const std::string name(directory);

@@ -18,6 +18,8 @@ class LinuxReadOnlyFiles final : public ReadOnlyFiles {
 
   std::variant<FileStart, FileProblem> ReadFileStart(std::string_view path,
                                                      std::size_t limit) override;
+  std::variant<FileStart, FileProblem> ReadListedFileStart(std::string_view path,
+                                                           std::size_t limit) override;
   std::variant<std::vector<DirectoryEntry>, FileProblem> ListDirectory(
       std::string_view directory) override;
 
