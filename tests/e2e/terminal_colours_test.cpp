@@ -57,6 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
                                ColourForm::kPalette}),
     [](const testing::TestParamInfo<ColourCase>& param) { return std::string(param.param.name); });
 
+// TERM=xterm says 8 colours; xterm itself has 16: the bright colours are
+// sent as colours (SGR 90 to 97), not as bold, and the form looks the same.
+TEST(EightColourTermTest, XtermItselfShowsBrightColoursAsColours) {
+  for (const bool xterm : {false, true}) {
+    SCOPED_TRACE(xterm ? "xterm itself" : "another terminal");
+    LaunchOptions options = WithTerm("xterm");
+    if (xterm) {
+      options.environment = {"XTERM_VERSION=XTerm(379)"};
+    }
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(WaitForBlankForm(terminal));
+    EXPECT_TRUE(terminal.Screen().AttrRunIs(21, 1, 70, 78));  // yellow on red
+    const bool brightYellow = terminal.Output().find("\x1b[93m") != std::string::npos;
+    const bool bold = terminal.Output().find("\x1b[1m") != std::string::npos;
+    EXPECT_EQ(brightYellow, xterm);
+    EXPECT_EQ(bold, !xterm);
+  }
+}
+
 // NO_COLOR: no colour is sent; the form looks as on a monochrome display,
 // the field being edited in reverse, the bright texts bold.
 TEST(NoColourTest, TheFormHasAMonochromeDisplaysLook) {
