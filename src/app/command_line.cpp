@@ -61,173 +61,213 @@ std::string WhatWasAsked(const CommandLine& commandLine) {
   }
 }
 
+// The arguments read from left to right, one option (with the values it
+// takes) a step, into the command line.
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+  CommandLine Read() {
+    for (; next_ < arguments_.size(); ++next_) {
+      asked_ = CommandLine{};
+      if (std::optional<CommandLine> done = ReadArgument(arguments_[next_])) {
+        return std::move(*done);
+      }
+    }
+    if (!commandLine_.paper.empty() && commandLine_.action != Action::ExportPdf) {
+      return Fail("option '--paper' is for --pdf");
+    }
+    return std::move(commandLine_);
+  }
+
+ private:
+  // What a step gives: nothing while the reading goes on, else the result.
+  using Step = std::optional<CommandLine>;
+
+  Step ReadArgument(std::string_view argument) {
+    const bool isOption = !optionsEnded_ && argument.size() > 1 && argument.front() == '-';
+    if (!isOption) {
+      return ReadFile(argument);
+    }
+    if (argument == "--") {
+      optionsEnded_ = true;
+    } else if (argument == "--help" || argument == "-h") {
+      commandLine_.action = Action::ShowHelp;
+      return std::move(commandLine_);
+    } else if (argument == "--version") {
+      commandLine_.action = Action::ShowVersion;
+      return std::move(commandLine_);
+    } else if (argument == "--colours=pc" || argument == "--colours=terminal") {
+      commandLine_.terminalColours = argument == "--colours=terminal";
+    } else if (argument == "--colours" || argument.starts_with("--colours=")) {
+      return Fail("option '--colours' takes 'pc' or 'terminal'");
+    } else if (argument == "--print-raw") {
+      commandLine_.printRaw = true;
+    } else if (IsOption(argument, kPrinterOption)) {
+      return ReadPrinter(argument);
+    } else if (IsOption(argument, kPrintTimeoutOption)) {
+      return ReadPrintTimeout(argument);
+    } else if (IsOption(argument, kListOption)) {
+      return ReadList(argument);
+    } else if (argument == kCsvOption || argument == "--csv=items" || argument == "--csv=orders") {
+      asked_.csvRows = argument == "--csv=orders" ? CsvRows::kOrders : CsvRows::kLineItems;
+      return Ask(Action::ExportCsv);
+    } else if (IsOption(argument, kXlsxOption)) {
+      return ReadWorkbook(argument);
+    } else if (argument == kPdfOption) {
+      return ReadPdf();
+    } else if (IsOption(argument, kPaperOption)) {
+      return ReadPaper(argument);
+    } else if (argument.starts_with("--csv=")) {
+      return Fail("option '--csv' takes 'orders' or 'items', not '" +
+                  std::string(argument.substr(kCsvOption.size() + 1)) + "'");
+    } else {
+      return UnknownOption(argument);
+    }
+    return std::nullopt;
+  }
+
+  // "--name" alone or "--name=VALUE".
+  static bool IsOption(std::string_view argument, std::string_view name) {
+    return argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                                argument[name.size()] == '=');
+  }
+
+  // The value of an option given as "--name VALUE" (the next argument,
+  // whatever it is) or "--name=VALUE"; nothing when "--name" is the last.
+  std::optional<std::string_view> TakeValue(std::string_view argument, std::string_view name) {
+    if (argument != name) {
+      return argument.substr(name.size() + 1);
+    }
+    if (next_ + 1 == arguments_.size()) {
+      return std::nullopt;
+    }
+    return arguments_[++next_];
+  }
+
+  // The next argument when it is no option ("-", standard output, where
+  // `dashToo`); empty otherwise, and then it is not taken.
+  std::string_view TakeOperand(bool dashToo) {
+    if (next_ + 1 < arguments_.size() &&
+        ((dashToo && arguments_[next_ + 1] == "-") || !arguments_[next_ + 1].starts_with("-"))) {
+      return arguments_[++next_];
+    }
+    return {};
+  }
+
+  Step ReadFile(std::string_view argument) {
+    if (argument == "-" && !optionsEnded_) {
+      return Fail(
+          "a saved order is not read from standard input ('-'); a file named - is opened as ./-");
+    }
+    asked_.file = argument;
+    return Ask(Action::OpenOrder);
+  }
+
+  Step ReadPrinter(std::string_view argument) {
+    const std::optional<std::string_view> name = TakeValue(argument, kPrinterOption);
+    if (!name || name->empty()) {
+      return Fail("option '--printer' needs a printer name");
+    }
+    commandLine_.printer = *name;
+    return std::nullopt;
+  }
+
+  Step ReadPrintTimeout(std::string_view argument) {
+    const std::optional<std::string_view> value = TakeValue(argument, kPrintTimeoutOption);
+    if (!value) {
+      return Fail("option '--print-timeout' needs a number of seconds");
+    }
+    const std::optional<int> seconds = Seconds(*value);
+    if (!seconds) {
+      return Fail("option '--print-timeout' takes a whole number of seconds from 1 to " +
+                  std::to_string(kLongestPrintTimeoutSeconds));
+    }
+    commandLine_.printTimeoutSeconds = *seconds;
+    return std::nullopt;
+  }
+
+  // The pattern is the option's own value, or the next argument unless that
+  // is an option.
+  Step ReadList(std::string_view argument) {
+    asked_.pattern =
+        argument != kListOption ? argument.substr(kListOption.size() + 1) : TakeOperand(false);
+    return Ask(Action::ListOrders);
+  }
+
+  Step ReadWorkbook(std::string_view argument) {
+    asked_.outputFile =
+        argument != kXlsxOption ? argument.substr(kXlsxOption.size() + 1) : TakeOperand(true);
+    if (asked_.outputFile.empty()) {
+      return Fail("option '--xlsx' needs the workbook's file name ('-' for standard output)");
+    }
+    asked_.pattern = TakeOperand(false);
+    return Ask(Action::ExportWorkbook);
+  }
+
+  // The order's file is taken as it is: a saved order's name may begin with
+  // '-'. OUT is the next argument unless that is an option.
+  Step ReadPdf() {
+    if (next_ + 1 == arguments_.size() || arguments_[next_ + 1].empty()) {
+      return Fail("option '--pdf' needs a saved order's file");
+    }
+    asked_.file = arguments_[++next_];
+    asked_.outputFile = TakeOperand(true);
+    return Ask(Action::ExportPdf);
+  }
+
+  Step ReadPaper(std::string_view argument) {
+    const std::string_view paper = TakeValue(argument, kPaperOption).value_or("");
+    if (paper != "a4" && paper != "letter") {
+      return Fail("option '--paper' takes 'a4' or 'letter', not '" + std::string(paper) + "'");
+    }
+    commandLine_.paper = paper;
+    return std::nullopt;
+  }
+
+  Step UnknownOption(std::string_view argument) {
+    std::string error = "unknown option '" + std::string(argument) + "'";
+    if (!argument.starts_with("--")) {
+      // Saved orders of a blank or one-digit day have names such as -503ACME.LWR.
+      error += " (a file whose name begins with '-' is opened as ./" + std::string(argument) + ")";
+    }
+    return Fail(std::move(error));
+  }
+
+  // Opening, listing and exporting exclude one another: the first asked is
+  // taken, a second is the error.
+  Step Ask(Action action) {
+    asked_.action = action;
+    if (commandLine_.action == Action::RunForm) {
+      commandLine_.action = action;
+      commandLine_.file = asked_.file;
+      commandLine_.pattern = asked_.pattern;
+      commandLine_.csvRows = asked_.csvRows;
+      commandLine_.outputFile = asked_.outputFile;
+      return std::nullopt;
+    }
+    if (commandLine_.action == Action::OpenOrder && action == Action::OpenOrder) {
+      return Fail("only one saved order can be opened at a time ('" + commandLine_.file + "', '" +
+                  asked_.file + "')");
+    }
+    return Fail(WhatWasAsked(commandLine_) + " and " + WhatWasAsked(asked_) +
+                " cannot be given together");
+  }
+
+  // The message is made before the command line is moved into the result.
+  CommandLine Fail(std::string error) { return Failed(std::move(commandLine_), std::move(error)); }
+
+  std::span<const std::string_view> arguments_;
+  std::size_t next_ = 0;  // the argument being read
+  bool optionsEnded_ = false;
+  CommandLine commandLine_;
+  CommandLine asked_;  // what the argument being read asks for
+};
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
-  CommandLine commandLine;
-  // Opening, listing and exporting exclude one another.
-  CommandLine asked;
-  auto ask = [&](Action action) -> bool {
-    asked.action = action;
-    if (commandLine.action == Action::RunForm) {
-      commandLine.action = action;
-      commandLine.file = asked.file;
-      commandLine.pattern = asked.pattern;
-      commandLine.csvRows = asked.csvRows;
-      commandLine.outputFile = asked.outputFile;
-      return true;
-    }
-    return false;
-  };
-  auto bothAsked = [&] {
-    if (commandLine.action == Action::OpenOrder && asked.action == Action::OpenOrder) {
-      // The message is made before the command line is moved into the result.
-      std::string error = "only one saved order can be opened at a time ('" + commandLine.file +
-                          "', '" + asked.file + "')";
-      return Failed(std::move(commandLine), std::move(error));
-    }
-    const std::string first = WhatWasAsked(commandLine);
-    return Failed(std::move(commandLine),
-                  first + " and " + WhatWasAsked(asked) + " cannot be given together");
-  };
-
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
-    asked = CommandLine{};
-    if (!isOption) {
-      if (argument == "-" && !optionsEnded) {
-        return Failed(std::move(commandLine),
-                      "a saved order is not read from standard input ('-'); a file named - is "
-                      "opened as ./-");
-      }
-      asked.file = argument;
-      if (!ask(Action::OpenOrder)) {
-        return bothAsked();
-      }
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      commandLine.action = Action::ShowHelp;
-      return commandLine;
-    } else if (argument == "--version") {
-      commandLine.action = Action::ShowVersion;
-      return commandLine;
-    } else if (argument == "--colours=pc" || argument == "--colours=terminal") {
-      commandLine.terminalColours = argument == "--colours=terminal";
-    } else if (argument == "--colours" || argument.starts_with("--colours=")) {
-      return Failed(std::move(commandLine), "option '--colours' takes 'pc' or 'terminal'");
-    } else if (argument == "--print-raw") {
-      commandLine.printRaw = true;
-    } else if (argument == kPrinterOption || argument.starts_with("--printer=")) {
-      std::string_view name;
-      if (argument == kPrinterOption) {
-        if (i + 1 == arguments.size()) {
-          return Failed(std::move(commandLine), "option '--printer' needs a printer name");
-        }
-        name = arguments[++i];
-      } else {
-        name = argument.substr(kPrinterOption.size() + 1);
-      }
-      if (name.empty()) {
-        return Failed(std::move(commandLine), "option '--printer' needs a printer name");
-      }
-      commandLine.printer = name;
-    } else if (argument == kPrintTimeoutOption || argument.starts_with("--print-timeout=")) {
-      std::string_view value;
-      if (argument == kPrintTimeoutOption) {
-        if (i + 1 == arguments.size()) {
-          return Failed(std::move(commandLine),
-                        "option '--print-timeout' needs a number of seconds");
-        }
-        value = arguments[++i];
-      } else {
-        value = argument.substr(kPrintTimeoutOption.size() + 1);
-      }
-      const std::optional<int> seconds = Seconds(value);
-      if (!seconds) {
-        return Failed(std::move(commandLine),
-                      "option '--print-timeout' takes a whole number of seconds from 1 to " +
-                          std::to_string(kLongestPrintTimeoutSeconds));
-      }
-      commandLine.printTimeoutSeconds = *seconds;
-    } else if (argument == kListOption || argument.starts_with("--list=")) {
-      if (argument != kListOption) {
-        asked.pattern = argument.substr(kListOption.size() + 1);
-      } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
-        // The pattern is the next argument unless that is an option.
-        asked.pattern = arguments[++i];
-      }
-      if (!ask(Action::ListOrders)) {
-        return bothAsked();
-      }
-    } else if (argument == kCsvOption || argument == "--csv=items" || argument == "--csv=orders") {
-      asked.csvRows = argument == "--csv=orders" ? CsvRows::kOrders : CsvRows::kLineItems;
-      if (!ask(Action::ExportCsv)) {
-        return bothAsked();
-      }
-    } else if (argument == kXlsxOption || argument.starts_with("--xlsx=")) {
-      if (argument != kXlsxOption) {
-        asked.outputFile = argument.substr(kXlsxOption.size() + 1);
-      } else if (i + 1 < arguments.size() &&
-                 (arguments[i + 1] == "-" || !arguments[i + 1].starts_with("-"))) {
-        asked.outputFile = arguments[++i];
-      }
-      if (asked.outputFile.empty()) {
-        return Failed(std::move(commandLine),
-                      "option '--xlsx' needs the workbook's file name ('-' for standard output)");
-      }
-      if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) {
-        asked.pattern = arguments[++i];
-      }
-      if (!ask(Action::ExportWorkbook)) {
-        return bothAsked();
-      }
-    } else if (argument == kPdfOption) {
-      // The order's file is taken as it is: a saved order's name may begin
-      // with '-'. OUT is the next argument unless that is an option.
-      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-        return Failed(std::move(commandLine), "option '--pdf' needs a saved order's file");
-      }
-      asked.file = arguments[++i];
-      if (i + 1 < arguments.size() &&
-          (arguments[i + 1] == "-" || !arguments[i + 1].starts_with("-"))) {
-        asked.outputFile = arguments[++i];
-      }
-      if (!ask(Action::ExportPdf)) {
-        return bothAsked();
-      }
-    } else if (argument == kPaperOption || argument.starts_with("--paper=")) {
-      std::string_view paper;
-      if (argument != kPaperOption) {
-        paper = argument.substr(kPaperOption.size() + 1);
-      } else if (i + 1 < arguments.size()) {
-        paper = arguments[++i];
-      }
-      if (paper != "a4" && paper != "letter") {
-        return Failed(std::move(commandLine),
-                      "option '--paper' takes 'a4' or 'letter', not '" + std::string(paper) + "'");
-      }
-      commandLine.paper = paper;
-    } else if (argument.starts_with("--csv=")) {
-      return Failed(std::move(commandLine),
-                    "option '--csv' takes 'orders' or 'items', not '" +
-                        std::string(argument.substr(kCsvOption.size() + 1)) + "'");
-    } else {
-      std::string error = "unknown option '" + std::string(argument) + "'";
-      if (!argument.starts_with("--")) {
-        // Saved orders of a blank or one-digit day have names such as -503ACME.LWR.
-        error +=
-            " (a file whose name begins with '-' is opened as ./" + std::string(argument) + ")";
-      }
-      return Failed(std::move(commandLine), std::move(error));
-    }
-  }
-  if (!commandLine.paper.empty() && commandLine.action != Action::ExportPdf) {
-    return Failed(std::move(commandLine), "option '--paper' is for --pdf");
-  }
-  return commandLine;
+  return ArgumentReader(arguments).Read();
 }
 
 std::string HelpText() {
