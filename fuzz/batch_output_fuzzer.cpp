@@ -169,11 +169,13 @@ std::string Trimmed(std::string_view cells) {
              : std::string(cells.substr(first, cells.find_last_not_of(' ') - first + 1));
 }
 
-// A plain amount as the form's masks show it: "-12.50", "7.50".
+// A plain amount as the form's masks show it: "-12.50", "7.50", "0.25"; not
+// "02.20" (which reads as 2.20) nor "-0.00" (zero is listed without a sign).
 bool PlainAmount(const std::string& text) {
   std::size_t at = text.starts_with('-') ? 1 : 0;
   const std::size_t point = text.find('.');
-  if (point == std::string::npos || point == at || text.size() != point + 3) {
+  if (point == std::string::npos || point == at || text.size() != point + 3 ||
+      (text[at] == '0' && point != at + 1) || text == "-0.00") {
     return false;
   }
   for (; at < text.size(); ++at) {
