@@ -10,6 +10,7 @@ constexpr std::string_view kEnter = "\r";
 constexpr std::string_view kEsc = "\x1b";
 // xterm in keypad transmit mode, which the program sets.
 constexpr std::string_view kF1 = "\x1bOP";
+constexpr std::string_view kF4 = "\x1bOS";
 
 constexpr int kHeaderFields = 15;
 constexpr int kLineItems = 14;
@@ -40,6 +41,7 @@ class ScriptBuilder {
   void Enter() { keys_.push_back({std::string(kEnter), "Enter"}); }
   void Esc() { keys_.push_back({std::string(kEsc), "Esc"}); }
   void F1() { keys_.push_back({std::string(kF1), "F1"}); }
+  void F4() { keys_.push_back({std::string(kF4), "F4"}); }
   void Field(std::string_view text) {
     Type(text);
     Enter();
@@ -54,10 +56,8 @@ class ScriptBuilder {
   std::vector<ScriptKey> keys_;
 };
 
-}  // namespace
-
-std::vector<ScriptKey> OrderKeyScript() {
-  ScriptBuilder script;
+// The order, from the day field to the command prompt.
+void TypeOrder(ScriptBuilder& script) {
   for (const std::string_view text : kHeader) {
     script.Field(text);
   }
@@ -78,6 +78,20 @@ std::vector<ScriptKey> OrderKeyScript() {
   script.Field("");      // other charges
   script.Field("8");     // tax percentage: the command prompt follows
   script.ExpectCursor(25, 76);
+}
+
+}  // namespace
+
+std::vector<ScriptKey> SavedOrderKeyScript() {
+  ScriptBuilder script;
+  TypeOrder(script);
+  script.F4();
+  return script.Take();
+}
+
+std::vector<ScriptKey> OrderKeyScript() {
+  ScriptBuilder script;
+  TypeOrder(script);
   // Esc at the prompt goes to the tax percentage; on to the comments, then
   // forward again to the prompt.
   for (int i = 0; i < 4; ++i) {

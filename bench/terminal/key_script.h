@@ -19,5 +19,7 @@ struct ScriptKey {
 };
 
 std::vector<ScriptKey> OrderKeyScript();
+// The same order typed up to the command prompt, then saved with F4.
+std::vector<ScriptKey> SavedOrderKeyScript();
 
 }  // namespace lw::bench

@@ -55,6 +55,8 @@ class PtySession {
   Burst Key(std::string_view bytes, const Settling& settling);
   // Closes the terminal (a hang-up) and waits for the program to end.
   ChildEnd HangUp();
+  // Where the program runs (and saves its orders).
+  const std::filesystem::path& WorkDirectory() const { return workDir_; }
 
  private:
   Burst ReadUntilSettled(Clock::time_point from, const Settling& settling);
