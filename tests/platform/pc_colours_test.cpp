@@ -34,7 +34,8 @@ TEST(PcColoursTest, TheStandardPaletteAndItsNearestOf256) {
   }
 }
 
-// One attribute, yellow on blue (0x1E), in each depth's own sequences.
+// One attribute, yellow on blue (0x1E), in each depth's own sequences, the
+// colours and video attributes in one SGR.
 TEST(PcColoursTest, EachDepthSendsItsOwnColourSequences) {
   TerminalStrings strings;
   strings.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
@@ -46,10 +47,10 @@ TEST(PcColoursTest, EachDepthSendsItsOwnColourSequences) {
     std::string bytes;
   };
   const Case cases[] = {
-      {ColourDepth::kDirect, "\x1b[m\x1b[38;2;255;255;85m\x1b[48;2;0;0;170m"},
-      {ColourDepth::kOf256, "\x1b[m\x1b[38;5;227m\x1b[48;5;19m"},
-      {ColourDepth::kSixteen, "\x1b[m\x1b[93m\x1b[44m"},
-      {ColourDepth::kEight, "\x1b[m\x1b[1m\x1b[33m\x1b[44m"},
+      {ColourDepth::kDirect, "\x1b[m\x1b[38;2;255;255;85;48;2;0;0;170m"},
+      {ColourDepth::kOf256, "\x1b[m\x1b[38;5;227;48;5;19m"},
+      {ColourDepth::kSixteen, "\x1b[m\x1b[93;44m"},
+      {ColourDepth::kEight, "\x1b[m\x1b[1;33;44m"},
   };
   for (const Case& c : cases) {
     AttributeLooks looks(strings, c.depth);

@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
                      runs.push_back({cell, cell + 1});
                    return runs;
                  }()},
+        // Cells 0 to 63 and the rest are told apart in two words.
+        DiffCase{"ARunAcrossTheSixtyFourthCell",
+                 [](Row& r) {
+                   for (int cell = 62; cell < 66; ++cell)
+                     SetChar(r, cell, 'w');
+                   SetChar(r, 78, 'y');
+                 },
+                 {{62, 66}, {78, 79}}},
         DiffCase{"TheWholeRow",
                  [](Row& r) {
                    for (int cell = 0; cell < kRowCells; ++cell)

@@ -60,7 +60,7 @@ constexpr std::string_view kHide = "\x1b[?25l";
 constexpr std::string_view kShow = "\x1b[?12l\x1b[?25h";
 // Once the normal cursor is set, showing it again after hiding it.
 constexpr std::string_view kReshow = "\x1b[?25h";
-constexpr std::string_view kBlankColours = "\x1b(B\x1b[m\x1b[37m\x1b[40m";
+constexpr std::string_view kBlankColours = "\x1b(B\x1b[m\x1b[37;40m";
 
 using Cells = std::array<std::uint8_t, 80 * 25 * 2>;
 
@@ -121,7 +121,7 @@ TEST(ScreenWriterTest, TheFirstFrameSkipsWhatTheClearLeaves) {
   Screen screen;
   EXPECT_EQ(screen.Frame({{3, 0, '\0', 0x07}, {3, 1, '\xff', 0x07}, {3, 2, ' ', 0x70}}, kDayField),
             std::string(kHide) + std::string(kBlankColours) + "\x1b[H\x1b[2J" + "\x1b[4;3H" +
-                "\x1b[30m\x1b[47m \x1b[1;6H\x1b[4 q" + std::string(kShow));
+                "\x1b[30;47m \x1b[1;6H\x1b[4 q" + std::string(kShow));
 }
 
 struct FrameCase {
@@ -157,7 +157,7 @@ TEST(ScreenWriterTest, SendsOnlyWhatChanged) {
        {{1, 0, 'X', 0x1E}, {1, 1, 'Y', 0x9E}, {1, 2, 'Z', 0x07}},
        kDayField,
        0,
-       hide + "\n\r\x1b[93m\x1b[44mX\x1b[5mY" + std::string(kBlankColours) + "Z\x1b[1;6H" + show},
+       hide + "\n\r\x1b[93;44mX\x1b[5mY" + std::string(kBlankColours) + "Z\x1b[1;6H" + show},
       {"the insert mode's block", {}, {{0, 5}, CursorLook::kBlock}, 0, "\x1b[2 q"},
       {"the cursor hidden", {}, {{0, 5}, CursorLook::kHidden}, 0, hide},
   };
@@ -315,7 +315,7 @@ TEST(ScreenWriterTest, EightColoursShowBrightAsBoldAndMonochromeAsAMonochromeDis
   Screen colours(eight, ColourDepth::kEight);
   colours.Frame({}, kDayField);
   EXPECT_EQ(colours.Frame({{0, 5, 'Y', 0x1E}}, {{0, 6}, CursorLook::kUnderline}),
-            "\x1b[1m\x1b[33m\x1b[44mY");
+            "\x1b[1;33;44mY");
 
   TerminalStrings mono = XtermStrings();
   mono.setaf.clear();

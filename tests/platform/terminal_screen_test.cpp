@@ -119,8 +119,8 @@ TEST_F(TerminalScreenTest, PcColoursReachTheTerminal) {
   terminal.Show(video);
   EXPECT_TRUE(pty.WaitForOutput("Y"));
   const std::string output = pty.Output();
-  EXPECT_NE(output.find("\x1b[93m"), std::string::npos);  // bright yellow, curses colour 11
-  EXPECT_NE(output.find("\x1b[44m"), std::string::npos);  // blue, curses colour 4
+  // Bright yellow (palette colour 11) on blue (4), in one SGR.
+  EXPECT_NE(output.find("\x1b[93;44m"), std::string::npos);
 }
 
 // How many colours the terminal shows, as its terminfo entry says.
@@ -429,7 +429,7 @@ TEST_F(TerminalScreenTest, WithoutAnAlternateScreenTheLastScreenStaysAsDrawn) {
   for (const char* erase : {"\x1b[K", "\x1b[2K", "\x1b[J", "\x1b[2J", "\x1b[H\x1b[J"}) {
     EXPECT_EQ(tail.find(erase), std::string::npos) << erase + 1;
   }
-  EXPECT_GT(output.rfind("\x1b[39;49m"), output.rfind("\x1b[4"));  // after the last background
+  EXPECT_GT(output.rfind("\x1b[39;49m"), output.rfind("41m"));  // red, the last background
 }
 
 // How a child that has taken the terminal ends.

@@ -9,6 +9,11 @@ constexpr unsigned kModeFlags = kStyleBold | kStyleBlink | kStyleUnderline | kSt
 
 }  // namespace
 
+AttributeLooks::Sgr::Sgr(std::string sequence) : bytes(std::move(sequence)) {
+  single = bytes.size() > 3 && bytes.starts_with("\x1b[") && bytes.back() == 'm' &&
+           Parameters().find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
 AttributeLooks::AttributeLooks(const TerminalStrings& strings, ColourDepth depth)
     : depth_(depth),
       setaf_(strings.setaf),
@@ -24,33 +29,35 @@ AttributeLooks::AttributeLooks(const TerminalStrings& strings, ColourDepth depth
     invisible_[static_cast<std::size_t>(attr)] =
         (StyleForAttr(static_cast<std::uint8_t>(attr), depth).flags & kStyleInvisible) != 0;
   }
+  for (short colour = 0; colour < 16; ++colour) {
+    foregrounds_[static_cast<std::size_t>(colour)] = MakeColour(true, colour);
+    backgrounds_[static_cast<std::size_t>(colour)] = MakeColour(false, colour);
+  }
 }
 
-const std::string& AttributeLooks::Colour(bool foreground, short colour) {
-  static const std::string kNone;
+AttributeLooks::Sgr AttributeLooks::MakeColour(bool foreground, short colour) const {
+  const ParameterString& ansi = foreground ? setaf_ : setab_;
+  const ParameterString& pc = foreground ? setf_ : setb_;
+  const std::uint32_t rgb = kPcColours[static_cast<std::size_t>(PcColourOfAnsi(colour))].rgb;
+  // Direct colours go as the standard sequence itself: the entries' own
+  // direct-colour strings send the values below 8 (black) as the theme's
+  // palette colours.
+  if (depth_ == ColourDepth::kDirect) {
+    return Sgr(DirectColourSequence(foreground, rgb));
+  }
+  if (depth_ == ColourDepth::kOf256 && ansi.Present()) {
+    return Sgr(ansi.Format(NearestOf256(rgb)));
+  }
+  return Sgr(ansi.Present() ? ansi.Format(colour)
+             : pc.Present() ? pc.Format(PcColourOfAnsi(colour))
+                            : std::string());
+}
+
+const AttributeLooks::Sgr* AttributeLooks::Colour(bool foreground, short colour) const {
   if (colour < 0 || colour > 15) {
-    return kNone;
+    return nullptr;
   }
-  std::optional<std::string>& made =
-      (foreground ? foregrounds_ : backgrounds_)[static_cast<std::size_t>(colour)];
-  if (!made) {
-    const ParameterString& ansi = foreground ? setaf_ : setab_;
-    const ParameterString& pc = foreground ? setf_ : setb_;
-    const std::uint32_t rgb = kPcColours[static_cast<std::size_t>(PcColourOfAnsi(colour))].rgb;
-    // Direct colours go as the standard sequence itself: the entries' own
-    // direct-colour strings send the values below 8 (black) as the theme's
-    // palette colours.
-    if (depth_ == ColourDepth::kDirect) {
-      made.emplace(DirectColourSequence(foreground, rgb));
-    } else if (depth_ == ColourDepth::kOf256 && ansi.Present()) {
-      made.emplace(ansi.Format(NearestOf256(rgb)));
-    } else {
-      made.emplace(ansi.Present() ? ansi.Format(colour)
-                   : pc.Present() ? pc.Format(PcColourOfAnsi(colour))
-                                  : std::string());
-    }
-  }
-  return *made;
+  return &(foreground ? foregrounds_ : backgrounds_)[static_cast<std::size_t>(colour)];
 }
 
 const AttributeLooks::AttrLook& AttributeLooks::LookOf(std::uint8_t attr) {
@@ -64,20 +71,43 @@ const AttributeLooks::AttrLook& AttributeLooks::LookOf(std::uint8_t attr) {
   return look;
 }
 
-void AttributeLooks::AppendModes(std::string& out, unsigned flags) const {
-  if ((flags & kStyleBold) != 0) {
-    out += bold_;
+namespace {
+
+// Sequences sent one after the other; those of one SGR each are joined into
+// one, their parameters parted by ';'.
+class SgrJoiner {
+ public:
+  explicit SgrJoiner(std::string& out) : out_(out) {}
+  ~SgrJoiner() { Close(); }
+  SgrJoiner(const SgrJoiner&) = delete;
+  SgrJoiner& operator=(const SgrJoiner&) = delete;
+
+  void Add(const std::string& bytes, bool single, std::string_view parameters) {
+    if (bytes.empty()) {
+      return;
+    }
+    if (!single) {
+      Close();
+      out_ += bytes;
+      return;
+    }
+    out_ += open_ ? std::string_view(";") : std::string_view("\x1b[");
+    out_ += parameters;
+    open_ = true;
   }
-  if ((flags & kStyleBlink) != 0) {
-    out += blink_;
+  void Close() {
+    if (open_) {
+      out_ += 'm';
+      open_ = false;
+    }
   }
-  if ((flags & kStyleUnderline) != 0) {
-    out += underline_;
-  }
-  if ((flags & kStyleReverse) != 0) {
-    out += reverse_;
-  }
-}
+
+ private:
+  std::string& out_;
+  bool open_ = false;
+};
+
+}  // namespace
 
 void AttributeLooks::AppendChange(std::string& out,
                                   std::optional<std::uint8_t> from,
@@ -85,26 +115,65 @@ void AttributeLooks::AppendChange(std::string& out,
   if (from == to) {
     return;
   }
+  const int start = from ? *from : 256;
+  const int key = start * 257 + to;
+  KnownChange& known =
+      knownChanges_[static_cast<std::size_t>((key ^ (key >> 6)) & (knownChanges_.size() - 1))];
+  if (known.from != start || known.to != to) {
+    known.from = start;
+    known.to = to;
+    known.bytes.clear();
+    MakeChange(known.bytes, from, to);
+  }
+  out += known.bytes;
+}
+
+void AttributeLooks::MakeChange(std::string& out,
+                                std::optional<std::uint8_t> from,
+                                std::uint8_t to) {
   const AttrLook& next = LookOf(to);
   const unsigned nextModes = next.style.flags & kModeFlags;
+  unsigned modes = nextModes;
+  bool foreground = true;
+  bool background = true;
+  bool reset = true;
   if (from) {
     const AttrLook& before = LookOf(*from);
     const unsigned beforeModes = before.style.flags & kModeFlags;
     if ((beforeModes & ~nextModes) == 0) {
-      AppendModes(out, nextModes & ~beforeModes);
-      if (next.foreground != before.foreground) {
-        out += next.foreground;
-      }
-      if (next.background != before.background) {
-        out += next.background;
-      }
-      return;
+      reset = false;
+      modes = nextModes & ~beforeModes;
+      foreground = next.style.foreground != before.style.foreground;
+      background = next.style.background != before.style.background;
     }
   }
-  out += reset_;
-  AppendModes(out, nextModes);
-  out += next.foreground;
-  out += next.background;
+  if (reset) {
+    out += reset_;
+  }
+  SgrJoiner joined(out);
+  const auto add = [&](const Sgr* sgr) {
+    if (sgr != nullptr) {
+      joined.Add(sgr->bytes, sgr->single, sgr->single ? sgr->Parameters() : std::string_view());
+    }
+  };
+  if ((modes & kStyleBold) != 0) {
+    add(&bold_);
+  }
+  if ((modes & kStyleBlink) != 0) {
+    add(&blink_);
+  }
+  if ((modes & kStyleUnderline) != 0) {
+    add(&underline_);
+  }
+  if ((modes & kStyleReverse) != 0) {
+    add(&reverse_);
+  }
+  if (foreground) {
+    add(next.foreground);
+  }
+  if (background) {
+    add(next.background);
+  }
 }
 
 }  // namespace lw::platform

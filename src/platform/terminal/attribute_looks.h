@@ -1,14 +1,18 @@
 #pragma once
 // The bytes that switch the terminal from one PC colour attribute to
-// another: the colours and video attributes of each attribute worked out
-// once, on first use, and only what differs sent on a change. Where an
-// attribute drops a video attribute (bold, blink, underline, reverse) there
-// is no way back but the reset (sgr0), after which everything is set again.
+// another: the sequences of the 16 colours formatted once, when the
+// terminal's strings are known, the looks of each attribute worked out on
+// first use, and only what differs sent on a change; where the sequences
+// sent together are each one SGR (CSI parameters m), they go as one. Where
+// an attribute drops a video attribute (bold, blink, underline, reverse)
+// there is no way back but the reset (sgr0), after which everything is set
+// again.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/parameter_string.h"
@@ -21,32 +25,52 @@ class AttributeLooks {
   AttributeLooks(const TerminalStrings& strings, ColourDepth depth);
 
   // Appends what changes the terminal from attribute `from` (nothing: not
-  // known, as after the start) to `to`.
+  // known, as after the start) to `to`. A form changes between the same few
+  // attributes again and again: the bytes of a change are kept by its two
+  // attributes once worked out.
   void AppendChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to);
   // Cells of this attribute are drawn as blanks (a monochrome display's
   // black on black).
   bool Invisible(std::uint8_t attr) const { return invisible_[attr]; }
 
  private:
+  // A sequence, and where it is one SGR its parameters, so that it can go
+  // in one SGR with others.
+  struct Sgr {
+    std::string bytes;
+    bool single = false;
+    explicit Sgr(std::string sequence = {});
+    std::string_view Parameters() const {
+      return std::string_view(bytes).substr(2, bytes.size() - 3);
+    }
+  };
   struct AttrLook {
     bool known = false;
     CellStyle style;
-    std::string foreground;
-    std::string background;
+    const Sgr* foreground = nullptr;
+    const Sgr* background = nullptr;
   };
   const AttrLook& LookOf(std::uint8_t attr);
-  void AppendModes(std::string& out, unsigned flags) const;
-  // The sequence of a foreground (16 colours) or background (8) colour,
-  // given by its palette number, in the depth's own colours, formatted once.
-  const std::string& Colour(bool foreground, short colour);
+  void MakeChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to);
+  // The sequence of a foreground or background colour, given by its palette
+  // number, in the depth's own colours.
+  Sgr MakeColour(bool foreground, short colour) const;
+  const Sgr* Colour(bool foreground, short colour) const;
 
   ColourDepth depth_;
   ParameterString setaf_, setab_, setf_, setb_;
-  std::string bold_, blink_, underline_, reverse_, reset_;
+  Sgr bold_, blink_, underline_, reverse_;
+  std::string reset_;
   std::array<AttrLook, 256> looks_{};
   std::array<bool, 256> invisible_{};
-  std::array<std::optional<std::string>, 16> foregrounds_;
-  std::array<std::optional<std::string>, 16> backgrounds_;
+  std::array<Sgr, 16> foregrounds_;
+  std::array<Sgr, 16> backgrounds_;
+  struct KnownChange {
+    int from = -1;  // the attribute, 256: not known; -1: no change kept here
+    int to = -1;
+    std::string bytes;
+  };
+  std::array<KnownChange, 64> knownChanges_;
 };
 
 }  // namespace lw::platform

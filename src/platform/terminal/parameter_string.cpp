@@ -2,6 +2,8 @@
 
 #include <term.h>  // a macro for every capability name: no name here may be one
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace lw::platform {
@@ -57,16 +59,31 @@ void ParameterString::Append(std::string& out, int p1, int p2) const {
     return;
   }
   const int offset = increment_ ? 1 : 0;
+  // Made in a buffer and appended once where it fits, as a move or a colour does.
+  constexpr std::size_t kDigitsEach = 12;
+  std::array<char, 64> buffer;
+  if (textLength_ + kDigitsEach * (uses_[0] + uses_[1]) > buffer.size()) {
+    for (const Piece& piece : pieces_) {
+      if (piece.parameter == 0) {
+        out += piece.text;
+        continue;
+      }
+      char digits[kDigitsEach];
+      const int value = (piece.parameter == 1 ? p1 : p2) + offset;
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+    return;
+  }
+  char* end = buffer.data();
   for (const Piece& piece : pieces_) {
     if (piece.parameter == 0) {
-      out += piece.text;
-      continue;
+      end = std::copy(piece.text.begin(), piece.text.end(), end);
+    } else {
+      const int value = (piece.parameter == 1 ? p1 : p2) + offset;
+      end = std::to_chars(end, end + kDigitsEach, value).ptr;
     }
-    char digits[12];
-    const int value = (piece.parameter == 1 ? p1 : p2) + offset;
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
   }
+  out.append(buffer.data(), end);
 }
 
 std::size_t ParameterString::Length(int p1, int p2) const {
