@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
                                ColourForm::kPalette}),
     [](const testing::TestParamInfo<ColourCase>& param) { return std::string(param.param.name); });
 
+// Whether one of the SGR sequences in `output` has the parameter `wanted`
+// (the program sends several in one where it can).
+bool SgrHasParameter(const std::string& output, std::string_view wanted) {
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    const std::size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || output[end] != 'm') {
+      continue;
+    }
+    const std::string_view parameters = std::string_view(output).substr(at + 2, end - at - 2);
+    for (std::size_t first = 0; first <= parameters.size();) {
+      const std::size_t last = std::min(parameters.find(';', first), parameters.size());
+      if (parameters.substr(first, last - first) == wanted) {
+        return true;
+      }
+      first = last + 1;
+    }
+  }
+  return false;
+}
+
 // TERM=xterm says 8 colours; xterm itself has 16: the bright colours are
 // sent as colours (SGR 90 to 97), not as bold, and the form looks the same.
 TEST(EightColourTermTest, XtermItselfShowsBrightColoursAsColours) {
@@ -69,8 +91,8 @@ TEST(EightColourTermTest, XtermItselfShowsBrightColoursAsColours) {
     PtyTerminal terminal(options);
     ASSERT_TRUE(WaitForBlankForm(terminal));
     EXPECT_TRUE(terminal.Screen().AttrRunIs(21, 1, 70, 78));  // yellow on red
-    const bool brightYellow = terminal.Output().find("\x1b[93m") != std::string::npos;
-    const bool bold = terminal.Output().find("\x1b[1m") != std::string::npos;
+    const bool brightYellow = SgrHasParameter(terminal.Output(), "93");
+    const bool bold = SgrHasParameter(terminal.Output(), "1");
     EXPECT_EQ(brightYellow, xterm);
     EXPECT_EQ(bold, !xterm);
   }

@@ -314,8 +314,7 @@ TEST(ScreenWriterTest, EightColoursShowBrightAsBoldAndMonochromeAsAMonochromeDis
   eight.colours = 8;
   Screen colours(eight, ColourDepth::kEight);
   colours.Frame({}, kDayField);
-  EXPECT_EQ(colours.Frame({{0, 5, 'Y', 0x1E}}, {{0, 6}, CursorLook::kUnderline}),
-            "\x1b[1;33;44mY");
+  EXPECT_EQ(colours.Frame({{0, 5, 'Y', 0x1E}}, {{0, 6}, CursorLook::kUnderline}), "\x1b[1;33;44mY");
 
   TerminalStrings mono = XtermStrings();
   mono.setaf.clear();
