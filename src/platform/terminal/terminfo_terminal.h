@@ -41,8 +41,10 @@ class TerminfoTerminal {
   using Clock = std::chrono::steady_clock;
 
   // Takes over the terminal on `inputFd` and `outputFd` (the same terminal).
-  // A terminal known to grow its window when asked (xterm) is asked for
-  // 80 x 25 when smaller, and given its old size back at the end. Throws
+  // A terminal known to grow its window when asked (xterm itself,
+  // rxvt-unicode, VTE) is asked for 80 x 25 when smaller, and given its old
+  // size back at the end. With a UTF-8 locale the start finds out how wide
+  // the characters of ambiguous width are drawn (options.probeWidth). Throws
   // TerminalUnavailable with the reason when the terminal cannot be taken
   // over.
   TerminfoTerminal(int inputFd, int outputFd, const TerminalOptions& options);
