@@ -72,7 +72,9 @@ install(TARGETS ledgerwright-export RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECD
         COMPONENT ledgerwright)
 install(FILES ${ledgerwright_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT ledgerwright)
+# The hledger rules for the CSV of --csv=orders, which the manual page names.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${ledgerwright_changelog}
+              ${PROJECT_SOURCE_DIR}/doc/hledger-orders.rules
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ledgerwright_debian EXCLUDE_FROM_ALL)
 
 # CMake has no uninstall of its own: this one removes what the last install

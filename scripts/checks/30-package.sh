@@ -56,6 +56,7 @@ expected=(
   ./usr/share/doc/ledgerwright
   ./usr/share/doc/ledgerwright/changelog.gz
   ./usr/share/doc/ledgerwright/copyright
+  ./usr/share/doc/ledgerwright/hledger-orders.rules
   ./usr/share/man
   ./usr/share/man/man1
   ./usr/share/man/man1/ledgerwright.1.gz

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +152,47 @@ TEST_F(SavedOrdersTest, ListedAlignedOnATerminalAndTabSeparatedThroughAPipeAndEx
   EXPECT_EQ(csv.out,
             "file,date,supplier,catalogue number,quantity,description,unit price,extension\r\n"
             "2312ACME.LWR,2026-12-23,Acme Tools,AB-100,3,\"Widgets, blue\",2.50,7.50\r\n");
+}
+
+// The workbook and the PDF through the real binary and its exporter: into a
+// file or a pipe, never onto a terminal, and told when the exporter is missing.
+TEST_F(SavedOrdersTest, ExportedAsAWorkbookAndAPdfIntoAFileOrAPipeButNeverOntoATerminal) {
+  ASSERT_NO_FATAL_FAILURE(SaveAnOrder());
+  const Outcome workbook = RunWithoutTerminal({"--xlsx", "-"}, orders_.path());
+  EXPECT_EQ(workbook.exitCode, 0) << workbook.err;
+  EXPECT_TRUE(workbook.out.starts_with("PK\x03\x04"));
+  const Outcome pdf = RunWithoutTerminal({"--pdf", "2312ACME.LWR"}, orders_.path());
+  EXPECT_EQ(pdf.exitCode, 0) << pdf.err;
+  EXPECT_TRUE(ReadFile(orders_.path() / "2312ACME.pdf").starts_with("%PDF-"));
+
+  for (const char* command : {"--xlsx -", "--pdf 2312ACME.LWR -"}) {
+    LaunchOptions inOrders;
+    inOrders.arguments = {
+        "-c", "cd '" + orders_.path().string() + "' && exec '" LEDGERWRIGHT_BINARY "' " + command};
+    PtyTerminal terminal(inOrders, "/bin/sh");
+    ASSERT_TRUE(terminal.WaitForEnd());
+    EXPECT_EQ(terminal.End()->exitCode, 2) << command;
+    const ScreenSnapshot shown = terminal.Screen();
+    EXPECT_TRUE(
+        shown.Contains("ledgerwright: cannot write to standard output: standard output is "
+                       "a terminal"))
+        << shown.Describe();
+    EXPECT_FALSE(shown.Contains("PK") || shown.Contains("%PDF")) << shown.Describe();
+  }
+
+  // The program alone, without its exporter beside it.
+  const fs::path alone = orders_.path() / "alone";
+  fs::create_directory(alone);
+  fs::copy_file(LEDGERWRIGHT_BINARY, alone / "ledgerwright");
+  const std::string run = "cd '" + orders_.path().string() + "' && '" +
+                          (alone / "ledgerwright").string() +
+                          "' --xlsx o.xlsx 2>err.txt </dev/null; echo $? >status.txt";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(ReadFile(orders_.path() / "err.txt"), "ledgerwright: cannot run the exporter " +
+                                                      (alone / "ledgerwright-export").string() +
+                                                      ": No such file or directory\n");
+  EXPECT_EQ(ReadFile(orders_.path() / "status.txt"), "1\n");
+  EXPECT_FALSE(fs::exists(orders_.path() / "o.xlsx"));
 }
 
 TEST_F(SavedOrdersTest, AFileThatIsNoOrderIsRefusedBeforeTheTerminalIsTaken) {
