@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -47,11 +48,22 @@ Outcome RunWithoutTerminal(std::vector<std::string> arguments,
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
-  char term[] = "TERM=xterm";
-  char* envp[] = {term, nullptr};
+  // TERM, and the sanitizers' settings of a sanitized run (their
+  // suppressions among them), as the pseudo-terminal's runs have them.
+  std::vector<std::string> environment = {"TERM=xterm"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      environment.push_back(std::string(name) + "=" + value);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
   pid_t child = -1;
   Outcome run;
-  if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp) == 0) {
+  if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
