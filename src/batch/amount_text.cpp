@@ -14,11 +14,24 @@ std::string AmountText(float amount) {
     return screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
   }
   constexpr int kDecimals = 2;
-  if (const auto hundredths = screen::QuickScaledHalfUp(std::fabs(amount), kDecimals)) {
-    std::string cents = std::to_string(*hundredths % 100 + 100);  // its leading zero kept
+  if (auto hundredths = screen::QuickScaledHalfUp(std::fabs(amount), kDecimals)) {
+    // Written from the right: the cents, the point, the units (at least "0"), the sign.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* at = end;
+    std::int64_t left = *hundredths;
+    for (int digit = 0; digit < kDecimals + 1 || left > 0; ++digit) {
+      if (digit == kDecimals) {
+        *--at = '.';
+      }
+      *--at = static_cast<char>('0' + left % 10);
+      left /= 10;
+    }
     // Zero has no sign, however small the amount that rounds to it.
-    return (amount < 0 && *hundredths != 0 ? "-" : "") + std::to_string(*hundredths / 100) + "." +
-           cents.substr(1);
+    if (amount < 0 && *hundredths != 0) {
+      *--at = '-';
+    }
+    return std::string(at, end);
   }
   const double magnitude = std::fabs(static_cast<double>(amount));
   // The digits from the units (or the first digit) down to the hundredths.

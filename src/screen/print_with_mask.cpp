@@ -116,23 +116,28 @@ std::string ExponentText(const ValueDigits& digits, bool negative, const PrintLa
 
 // FixedText from the value already scaled and rounded (QuickScaledHalfUp).
 std::string QuickFixedText(std::int64_t scaled, bool negative, const PrintLayout& layout) {
-  std::int64_t divisor = 1;
+  // Written from the right: the decimals, the point, the whole digits, the sign.
+  char text[32];
+  char* const end = text + sizeof text;
+  char* at = end;
   for (int decimal = 0; decimal < layout.decimals; ++decimal) {
-    divisor *= 10;
-  }
-  std::string text = negative ? "-" : "";
-  const std::int64_t whole = scaled / divisor;
-  if (whole > 0) {
-    text += std::to_string(whole);
-  } else if (layout.integerPositions - (negative ? 1 : 0) >= 1) {
-    text += '0';
+    *--at = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
   }
   if (layout.point) {
-    text += '.';
-    std::string decimals = std::to_string(scaled % divisor + divisor);  // its leading zeros kept
-    text += decimals.substr(1);
+    *--at = '.';
   }
-  return text;
+  if (scaled > 0) {
+    for (; scaled > 0; scaled /= 10) {
+      *--at = static_cast<char>('0' + scaled % 10);
+    }
+  } else if (layout.integerPositions - (negative ? 1 : 0) >= 1) {
+    *--at = '0';
+  }
+  if (negative) {
+    *--at = '-';
+  }
+  return std::string(at, end);
 }
 
 std::string PrintedText(std::string_view mask, float value) {
@@ -147,7 +152,9 @@ std::string PrintedText(std::string_view mask, float value) {
       quick ? QuickFixedText(*quick, negative, layout) : FixedText(digits, negative, layout);
   const auto width = static_cast<std::size_t>(layout.Width());
   if (fixed.size() <= width) {
-    return std::string(width - fixed.size(), ' ') + fixed;
+    std::string text(width, ' ');
+    text.replace(width - fixed.size(), fixed.size(), fixed);
+    return text;
   }
   constexpr std::size_t kMostExtraPositions = 4;
   if (fixed.size() - width <= kMostExtraPositions) {

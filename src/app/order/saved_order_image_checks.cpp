@@ -1,5 +1,8 @@
 // The checks of a saved order's image as a whole, before any field is read.
 
+#include <span>
+#include <vector>
+
 #include "app/order/order_form_layout.h"
 #include "app/order/saved_order_image.h"
 #include "app/order/saved_order_steps.h"
@@ -78,6 +81,46 @@ std::optional<UnreadableOrder> MisplacedLabel(const ImageReader& image) {
   return std::nullopt;
 }
 
+// Where each character of the labels and of the grid's lines stands, and
+// which it is: the whole layout looked at in one loop, the messages made
+// only for a file that fails it.
+struct LayoutCell {
+  std::size_t index;
+  char character;
+};
+
+std::vector<LayoutCell> LayoutCells() {
+  std::vector<LayoutCell> cells;
+  for (const std::span<const layout::LabelRow> rows :
+       {std::span<const layout::LabelRow>(layout::kLabelRows),
+        std::span<const layout::LabelRow>(layout::kFooterRows)}) {
+    for (const layout::LabelRow& row : rows) {
+      for (const layout::Label& label : row.labels) {
+        for (std::size_t at = 0; at < label.text.size(); ++at) {
+          cells.push_back({CellIndex(row.row, label.column) + at, label.text[at]});
+        }
+      }
+    }
+  }
+  for (int row = layout::kFirstItemRow; row <= layout::kLastItemRow; ++row) {
+    for (const layout::Span& rule : layout::kGridRules) {
+      for (int column = rule.firstColumn; column <= rule.lastColumn; ++column) {
+        cells.push_back({CellIndex(row, column), static_cast<char>(layout::kRuleCharacter)});
+      }
+    }
+  }
+  return cells;
+}
+
+bool LayoutInPlace(std::string_view image) {
+  static const std::vector<LayoutCell> kCells = LayoutCells();
+  bool wrong = false;
+  for (const LayoutCell& cell : kCells) {
+    wrong |= image[cell.index] != cell.character;
+  }
+  return !wrong;
+}
+
 }  // namespace
 
 std::optional<UnreadableOrder> CheckImage(std::string_view bytes) {
@@ -90,6 +133,9 @@ std::optional<UnreadableOrder> CheckImage(std::string_view bytes) {
   }
   if (auto control = ControlByte(bytes.substr(0, kImageLength))) {
     return control;
+  }
+  if (LayoutInPlace(bytes)) {
+    return std::nullopt;
   }
   return MisplacedLabel(ImageReader(bytes));
 }

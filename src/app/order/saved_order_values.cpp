@@ -88,13 +88,11 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
                                                  float worked,
                                                  bool shown) {
   const std::string_view cells = image.View(row, kValueColumn, kValueCells);
-  std::string expected(kValueCells, ' ');
-  if (shown) {
-    const std::string text = screen::PrintedTextInCells(mask, worked, kValueCells);
-    expected.replace(expected.size() - text.size(), text.size(), text);
-  }
-  if (cells == expected) {
-    return worked;
+  const std::string formText = shown ? screen::PrintedTextInCells(mask, worked, kValueCells) : "";
+  const std::size_t blanks = cells.size() - formText.size();
+  if (cells.substr(blanks) == formText &&
+      cells.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos) {
+    return worked;  // blanks, then the text, as the form writes it
   }
   // A value too wide for its mask is shown after the overflow mark, its digits whole
   // ("%12345.67") or in exponent form ("% 1.23E+06").
