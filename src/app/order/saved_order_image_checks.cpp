@@ -23,11 +23,12 @@ std::optional<UnreadableOrder> ControlByte(std::string_view image) {
   // batch modes read every file of a folder); where one is found, which.
   // (A fixed count of bytes, a multiple of 16, and no early end let the
   // compiler look at many at once.)
-  unsigned char found = 0;
+  // Compared as signed bytes, which the vector units compare directly: 1 to
+  // 31 are the positive ones below 32, and 128 and above are negative.
+  signed char found = 0;
   for (int index = 0; index < kImageLength; ++index) {
-    const auto code = static_cast<unsigned char>(image[static_cast<std::size_t>(index)]);
-    found |=
-        static_cast<unsigned char>((static_cast<unsigned char>(code - 1) < 31) | (code == 127));
+    const auto code = static_cast<signed char>(image[static_cast<std::size_t>(index)]);
+    found |= static_cast<signed char>(((code > 0) & (code < 32)) | (code == 127));
   }
   if (found == 0) {
     return std::nullopt;
