@@ -8,9 +8,11 @@
 #include <sys/resource.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -171,26 +173,46 @@ TEST(TooLittleMemoryTest, EveryShortageBeforeTheFormIsNamed) {
   GTEST_SKIP() << "a sanitizer's runtime needs more address space than any limit here";
 #else
   constexpr rlim_t kStep = 64 * 1024;
-  int ownMessages = 0;
-  bool formShown = false;
-  for (rlim_t limit = 4 * 1024 * 1024; limit <= 64 * 1024 * 1024 && !formShown; limit += kStep) {
-    SCOPED_TRACE("address space " + std::to_string(limit / 1024) + " KiB");
+  constexpr rlim_t kLeast = 4 * 1024 * 1024;
+  constexpr rlim_t kMost = 64 * 1024 * 1024;
+  const auto start = [](rlim_t limit) {
     LaunchOptions options;
     options.limits = {{RLIMIT_AS, limit}};
-    PtyTerminal terminal(options);
-    if (!terminal.WaitForEnd(2s)) {
-      ASSERT_TRUE(WaitForBlankForm(terminal));
+    return std::make_unique<PtyTerminal>(options);
+  };
+  // Below some limit the loader itself cannot map the program and its
+  // libraries, and nothing of the program runs: that limit is found by
+  // halving (each step one run), and the sweep begins a few steps below it.
+  rlim_t unloadable = kLeast;
+  for (rlim_t loadable = kMost; loadable - unloadable > kStep;) {
+    const rlim_t middle = unloadable + (loadable - unloadable) / 2 / kStep * kStep;
+    const auto terminal = start(middle);
+    const bool loaded =
+        WaitForBlankForm(*terminal) ||
+        (terminal->WaitForEnd() &&
+         terminal->Output().find("error while loading shared libraries") == std::string::npos);
+    (loaded ? loadable : unloadable) = middle;
+  }
+  int ownMessages = 0;
+  bool formShown = false;
+  for (rlim_t limit = std::max(kLeast, unloadable - 4 * kStep); limit <= kMost && !formShown;
+       limit += kStep) {
+    SCOPED_TRACE("address space " + std::to_string(limit / 1024) + " KiB");
+    const auto terminal = start(limit);
+    // The form, or else the end (WaitForBlankForm gives up when the program ends).
+    if (WaitForBlankForm(*terminal)) {
       formShown = true;
       continue;
     }
-    if (!EndedWithOwnMessage(terminal)) {
+    ASSERT_TRUE(terminal->WaitForEnd());
+    if (!EndedWithOwnMessage(*terminal)) {
       continue;
     }
     ++ownMessages;
-    const ScreenSnapshot s = terminal.Screen();
+    const ScreenSnapshot s = terminal->Screen();
     EXPECT_TRUE(s.Contains("Cannot allocate memory")) << s.Describe();
-    EXPECT_FALSE(terminal.Screen().Modes().alternateScreen);
-    EXPECT_TRUE(SameLineSettings(terminal.LineSettings(), PtyTerminal::FreshLineSettings()));
+    EXPECT_FALSE(s.Modes().alternateScreen);
+    EXPECT_TRUE(SameLineSettings(terminal->LineSettings(), PtyTerminal::FreshLineSettings()));
   }
   EXPECT_TRUE(formShown);
   EXPECT_GT(ownMessages, 0) << "no limit let the program start and then run out";
