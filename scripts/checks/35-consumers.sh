@@ -5,7 +5,8 @@
 # --xlsx, --csv, --csv=orders and --pdf, and
 # - the workbook is read with openpyxl (sheets, cell types, values, number
 #   formats, the frozen heading row, the widths) and, when it installs, by
-#   LibreOffice headless (each sheet to CSV as shown: accents and amounts);
+#   LibreOffice headless (each sheet to CSV as shown: accents and amounts, and
+#   in a German LibreOffice the amounts as numbers with decimal commas);
 # - the CSV with Python's csv module, sqlite3's .import --csv, and when they
 #   install, pandas (dates as the right days), LibreOffice with the import
 #   setting the README gives, and hledger with doc/hledger-orders.rules;
@@ -109,6 +110,16 @@ if scripts/setup.sh office >"$work/office-setup.txt" 2>&1; then
     --outdir "$out" "$out/orders.xlsx" >"$work/office.txt" 2>&1 ||
     { cat "$work/office.txt" >&2; fail "LibreOffice did not convert the workbook"; }
   "${check[@]}" office-workbook "$out" || fail "LibreOffice shows the workbook otherwise"
+  # In a German LibreOffice the amounts are numbers shown with decimal commas, not texts.
+  mkdir -p "$out/de"
+  LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "${office[@]}" --convert-to \
+    'csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true,false,false,-1' \
+    --outdir "$out/de" "$out/orders.xlsx" >"$work/office.txt" 2>&1 ||
+    { cat "$work/office.txt" >&2; fail "a German LibreOffice did not convert the workbook"; }
+  grep -q '^1503ACME.LWR;2026-03-15;Acme Tools;.*;2;27,50;4,00;0,00;8;2,20;33,70;$' \
+    "$out/de/orders-Orders.csv" ||
+    fail "a German LibreOffice shows the amounts otherwise: $(sed -n 3p "$out/de/orders-Orders.csv")"
+  say "LibreOffice in German: the amounts are numbers (27,50)"
   "${office[@]}" --infilter='CSV:44,34,76,1,,1033' --convert-to xlsx --outdir "$out/csv" \
     "$out/items.csv" >"$work/office.txt" 2>&1 ||
     { cat "$work/office.txt" >&2; fail "LibreOffice did not open the CSV"; }
