@@ -207,4 +207,8 @@ DateOrderedRows::Written DateOrderedRows::MergeRuns(
   }
 }
 
+std::string ScratchFailure(const platform::FileProblem& problem) {
+  return "ledgerwright: cannot keep the orders' rows in a temporary file: " + problem.reason + "\n";
+}
+
 }  // namespace lw::batch

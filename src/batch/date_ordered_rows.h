@@ -18,6 +18,9 @@
 
 namespace lw::batch {
 
+// The line for standard error when the rows could not be kept.
+std::string ScratchFailure(const platform::FileProblem& problem);
+
 class DateOrderedRows {
  public:
   explicit DateOrderedRows(platform::ScratchSpace& scratch, std::size_t memoryBudget = 1 << 20);

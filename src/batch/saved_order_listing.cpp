@@ -8,14 +8,6 @@
 #include "batch/order_scan.h"
 
 namespace lw::batch {
-namespace {
-
-std::string ScratchFailure(const platform::FileProblem& problem) {
-  return "ledgerwright: cannot keep the orders' rows in a temporary file: " + problem.reason + "\n";
-}
-
-}  // namespace
-
 int ListSavedOrders(platform::ReadOnlyFiles& files,
                     const ListingRequest& request,
                     const ListingStreams& streams) {

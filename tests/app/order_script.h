@@ -132,6 +132,15 @@ struct HeadlessRun {
   }
 };
 
+// The file F4 saves for the order `script` types.
+inline std::string SavedFileOf(const OrderScript& script) {
+  HeadlessRun run;
+  script.Push(run.pc.keyboard);
+  run.pc.keyboard.Push(keys::kF4);
+  run.program.Run();
+  return run.SavedFile();
+}
+
 // The texts of a simple order: a supplier, two items, shipping and tax.
 inline OrderScript AcmeOrder() {
   OrderScript script;

@@ -24,9 +24,8 @@ namespace lw::batch::testing {
 namespace {
 
 using app::testing::AcmeOrder;
-using app::testing::HeadlessRun;
 using app::testing::OrderScript;
-namespace keys = app::testing::keys;
+using app::testing::SavedFileOf;
 
 TEST(PdfNames, AreTheOrdersNameWithPdfInTheCurrentDirectory) {
   const std::pair<const char*, const char*> cases[] = {
@@ -39,18 +38,10 @@ TEST(PdfNames, AreTheOrdersNameWithPdfInTheCurrentDirectory) {
   }
 }
 
-std::string Saved(const OrderScript& script) {
-  HeadlessRun run;
-  script.Push(run.pc.keyboard);
-  run.pc.keyboard.Push(keys::kF4);
-  run.program.Run();
-  return run.SavedFile();
-}
-
 class ExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory.Write("1503ACME.LWR", Saved(AcmeOrder()));
+    directory.Write("1503ACME.LWR", SavedFileOf(AcmeOrder()));
     directory.Write("NOTES.LWR", "to do\n");
   }
   std::string Path(const std::string& name) const { return directory.string() + "/" + name; }

@@ -40,17 +40,8 @@ ListingOutput ListSavedOrders(platform::ReadOnlyFiles& files, const ListingReque
 using app::LoadSavedOrder;
 using app::UnreadableOrder;
 using app::testing::AcmeOrder;
-using app::testing::HeadlessRun;
 using app::testing::OrderScript;
-namespace keys = app::testing::keys;
-
-std::string Saved(const OrderScript& script) {
-  HeadlessRun run;
-  script.Push(run.pc.keyboard);
-  run.pc.keyboard.Push(keys::kF4);
-  run.program.Run();
-  return run.SavedFile();
-}
+using app::testing::SavedFileOf;
 
 OrderScript Script(std::vector<std::string> header) {
   OrderScript script;
@@ -64,20 +55,20 @@ OrderScript Script(std::vector<std::string> header) {
 class SavedOrdersDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory.Write("1503ACME.LWR", Saved(AcmeOrder()));
+    directory.Write("1503ACME.LWR", SavedFileOf(AcmeOrder()));
     OrderScript cafe =
         Script({"02", "01", "2026", "", "", "", "", "", "", "", "Caf\x82 \"Le Quai\", Paris"});
     cafe.items[0] = {"mug-1", "4", "Mugs, \"large\"", "3.25"};
     cafe.comments = "Ship before Friday";
     cafe.otherCharges = "1.5";
-    directory.Write("0201CAFE.LWR", Saved(cafe));
+    directory.Write("0201CAFE.LWR", SavedFileOf(cafe));
     OrderScript zebra = Script({"28", "12", "2025", "", "", "", "", "", "", "", "Zebra Supplies"});
     zebra.shipping = "5";
-    directory.Write("2812ZEBR.LWR", Saved(zebra));
+    directory.Write("2812ZEBR.LWR", SavedFileOf(zebra));
     directory.Write("----NOBO.LWR",
-                    Saved(Script({"", "", "", "", "", "", "", "", "", "", "Nobody"})));
+                    SavedFileOf(Script({"", "", "", "", "", "", "", "", "", "", "Nobody"})));
     directory.Write("notes.txt", "to do\n");
-    std::string broken = Saved(AcmeOrder());
+    std::string broken = SavedFileOf(AcmeOrder());
     broken.back() = '\r';
     directory.Write("BROKEN.LWR", broken);
     std::filesystem::create_directory(directory.path() / "old");
@@ -257,7 +248,7 @@ TEST(SavedOrdersNames, AnOrderUnderAHostileNameIsListedAndExportedWithoutControl
       "A\x1b]0;x\a\x9b"
       "2J\u009b"
       "2J\xff.LWR",
-      Saved(AcmeOrder()));
+      SavedFileOf(AcmeOrder()));
   platform::LinuxReadOnlyFiles files;
   ListingRequest request;
   request.directory = directory.string();
@@ -318,8 +309,8 @@ std::string RefusalAsAnOrdinaryUser(const std::string& path) {
 
 TEST(SavedOrderFileTest, AFileThatCannotBeReadIsRefusedWithTheSystemsReason) {
   platform::testing::TempDirectory directory;
-  directory.Write("1503ACME.LWR", Saved(AcmeOrder()));
-  directory.Write("LOCKED.LWR", Saved(AcmeOrder()));
+  directory.Write("1503ACME.LWR", SavedFileOf(AcmeOrder()));
+  directory.Write("LOCKED.LWR", SavedFileOf(AcmeOrder()));
   std::filesystem::permissions(directory.path(), std::filesystem::perms::all);
   std::filesystem::permissions(directory.path() / "LOCKED.LWR", std::filesystem::perms::none);
   std::filesystem::create_directory(directory.path() / "DIR.LWR");

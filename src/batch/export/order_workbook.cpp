@@ -26,43 +26,6 @@ namespace {
 // What a cell holds and how it shows.
 enum class Kind { kText, kDate, kAmount, kCount, kPercent };
 
-struct Column {
-  std::string_view heading;
-  Kind kind;
-};
-
-constexpr std::array kOrderColumns = {
-    Column{"File", Kind::kText},
-    Column{"Date", Kind::kDate},
-    Column{"Supplier", Kind::kText},
-    Column{"Address", Kind::kText},
-    Column{"City", Kind::kText},
-    Column{"State", Kind::kText},
-    Column{"Zip", Kind::kText},
-    Column{"Phone", Kind::kText},
-    Column{"Mail", Kind::kText},
-    Column{"Taken by", Kind::kText},
-    Column{"Card number", Kind::kText},
-    Column{"Cheque number", Kind::kText},
-    Column{"Money order number", Kind::kText},
-    Column{"COD", Kind::kText},
-    Column{"Items", Kind::kCount},
-    Column{"Subtotal", Kind::kAmount},
-    Column{"Shipping charges", Kind::kAmount},
-    Column{"Other charges", Kind::kAmount},
-    Column{"Tax percent", Kind::kPercent},
-    Column{"Tax", Kind::kAmount},
-    Column{"Grand total", Kind::kAmount},
-    Column{"Comments", Kind::kText},
-};
-
-constexpr std::array kItemColumns = {
-    Column{"File", Kind::kText},         Column{"Date", Kind::kDate},
-    Column{"Supplier", Kind::kText},     Column{"Catalogue number", Kind::kText},
-    Column{"Quantity", Kind::kCount},    Column{"Description", Kind::kText},
-    Column{"Unit price", Kind::kAmount}, Column{"Extension", Kind::kAmount},
-};
-
 // A value of one cell; a text stands for itself, a number for the text it
 // shows, from which its width is taken.
 struct Cell {
@@ -96,6 +59,76 @@ Cell DateCell(const app::PurchaseOrder& order) {
   return {IsoDateText(*date), std::nullopt, date};
 }
 
+// What a row is made from: the order's file and date, the order, and for a
+// row of the line items sheet the item.
+struct RowSource {
+  std::string_view file;  // made safe
+  const Cell& date;
+  const app::PurchaseOrder& order;
+  const app::LineItem* item = nullptr;
+};
+
+Cell Text(const std::string& field) {
+  return TextCell(Utf8(field));
+}
+
+// A column of a sheet: its heading, the kind of its cells and how a row's
+// cell is made.
+struct Column {
+  std::string_view heading;
+  Kind kind;
+  Cell (*cell)(const RowSource& row);
+};
+
+constexpr std::array kOrderColumns = {
+    Column{"File", Kind::kText, [](const RowSource& r) { return TextCell(std::string(r.file)); }},
+    Column{"Date", Kind::kDate, [](const RowSource& r) { return r.date; }},
+    Column{"Supplier", Kind::kText, [](const RowSource& r) { return Text(r.order.orderedFrom); }},
+    Column{"Address", Kind::kText, [](const RowSource& r) { return Text(r.order.address); }},
+    Column{"City", Kind::kText, [](const RowSource& r) { return Text(r.order.city); }},
+    Column{"State", Kind::kText, [](const RowSource& r) { return Text(r.order.state); }},
+    Column{"Zip", Kind::kText, [](const RowSource& r) { return Text(r.order.zip); }},
+    Column{"Phone", Kind::kText, [](const RowSource& r) { return Text(r.order.phoneMark); }},
+    Column{"Mail", Kind::kText, [](const RowSource& r) { return Text(r.order.mailMark); }},
+    Column{"Taken by", Kind::kText, [](const RowSource& r) { return Text(r.order.takenBy); }},
+    Column{"Card number", Kind::kText, [](const RowSource& r) { return Text(r.order.cardNumber); }},
+    Column{"Cheque number", Kind::kText,
+           [](const RowSource& r) { return Text(r.order.checkNumber); }},
+    Column{"Money order number", Kind::kText,
+           [](const RowSource& r) { return Text(r.order.moneyOrderNumber); }},
+    Column{"COD", Kind::kText, [](const RowSource& r) { return Text(r.order.codMark); }},
+    Column{"Items", Kind::kCount,
+           [](const RowSource& r) { return NumberCell(std::to_string(ItemCount(r.order))); }},
+    Column{"Subtotal", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.order.subtotal)); }},
+    Column{"Shipping charges", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.order.shipping)); }},
+    Column{"Other charges", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.order.otherCharges)); }},
+    Column{"Tax percent", Kind::kPercent,
+           [](const RowSource& r) { return NumberCell(PercentText(r.order.taxPercent)); }},
+    Column{"Tax", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.order.tax)); }},
+    Column{"Grand total", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.order.grandTotal)); }},
+    Column{"Comments", Kind::kText, [](const RowSource& r) { return Text(r.order.comments); }},
+};
+
+constexpr std::array kItemColumns = {
+    Column{"File", Kind::kText, [](const RowSource& r) { return TextCell(std::string(r.file)); }},
+    Column{"Date", Kind::kDate, [](const RowSource& r) { return r.date; }},
+    Column{"Supplier", Kind::kText, [](const RowSource& r) { return Text(r.order.orderedFrom); }},
+    Column{"Catalogue number", Kind::kText, [](const RowSource& r) { return Text(r.item->catNo); }},
+    Column{"Quantity", Kind::kCount,
+           [](const RowSource& r) { return NumberCell(std::to_string(r.item->quantity)); }},
+    Column{"Description", Kind::kText,
+           [](const RowSource& r) { return Text(r.item->description); }},
+    Column{"Unit price", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.item->unitPrice)); }},
+    Column{"Extension", Kind::kAmount,
+           [](const RowSource& r) { return NumberCell(AmountText(r.item->extension)); }},
+};
+
 // A record holds the order's row, then its items' rows, each ended by
 // kRowEnd; a cell is its kind (kText, kNumber, kDate) and its text, ended by
 // kCellEnd. No text of a cell holds a control character: the order's texts
@@ -106,8 +139,9 @@ constexpr char kText = 'T';
 constexpr char kNumber = 'N';
 constexpr char kDate = 'D';
 
-void AppendRow(std::string& record, const std::vector<Cell>& cells) {
-  for (const Cell& cell : cells) {
+void AppendRow(std::string& record, std::span<const Column> columns, const RowSource& source) {
+  for (const Column& column : columns) {
+    const Cell cell = column.cell(source);
     if (cell.date) {
       record += kDate + IsoDateText(*cell.date);
     } else {
@@ -273,46 +307,12 @@ OrderWorkbook::~OrderWorkbook() {
 std::string OrderWorkbook::Record(std::string_view file, const app::PurchaseOrder& order) {
   const std::string name = platform::SafeText(file);
   const Cell date = DateCell(order);
-  const Cell supplier = TextCell(Utf8(order.orderedFrom));
   std::string record;
-  AppendRow(record, {
-                        TextCell(name),
-                        date,
-                        supplier,
-                        TextCell(Utf8(order.address)),
-                        TextCell(Utf8(order.city)),
-                        TextCell(Utf8(order.state)),
-                        TextCell(Utf8(order.zip)),
-                        TextCell(Utf8(order.phoneMark)),
-                        TextCell(Utf8(order.mailMark)),
-                        TextCell(Utf8(order.takenBy)),
-                        TextCell(Utf8(order.cardNumber)),
-                        TextCell(Utf8(order.checkNumber)),
-                        TextCell(Utf8(order.moneyOrderNumber)),
-                        TextCell(Utf8(order.codMark)),
-                        NumberCell(std::to_string(ItemCount(order))),
-                        NumberCell(AmountText(order.subtotal)),
-                        NumberCell(AmountText(order.shipping)),
-                        NumberCell(AmountText(order.otherCharges)),
-                        NumberCell(PercentText(order.taxPercent)),
-                        NumberCell(AmountText(order.tax)),
-                        NumberCell(AmountText(order.grandTotal)),
-                        TextCell(Utf8(order.comments)),
-                    });
+  AppendRow(record, kOrderColumns, {name, date, order});
   for (const app::LineItem& item : order.items) {
-    if (item.quantity == 0) {
-      continue;  // a cleared item
+    if (item.quantity != 0) {  // not a cleared item
+      AppendRow(record, kItemColumns, {name, date, order, &item});
     }
-    AppendRow(record, {
-                          TextCell(name),
-                          date,
-                          supplier,
-                          TextCell(Utf8(item.catNo)),
-                          NumberCell(std::to_string(item.quantity)),
-                          TextCell(Utf8(item.description)),
-                          NumberCell(AmountText(item.unitPrice)),
-                          NumberCell(AmountText(item.extension)),
-                      });
   }
   return record;
 }

@@ -10,14 +10,6 @@
 #include "batch/order_scan.h"
 
 namespace lw::batch {
-namespace {
-
-std::string ScratchFailure(const platform::FileProblem& problem) {
-  return "ledgerwright: cannot keep the orders' rows in a temporary file: " + problem.reason + "\n";
-}
-
-}  // namespace
-
 ExportResult ExportWorkbook(platform::ReadOnlyFiles& files,
                             platform::OutputFiles& outputs,
                             platform::ScratchSpace& scratch,
