@@ -55,6 +55,15 @@ out=$work/out
 "${check[@]}" workbook "$out/orders.xlsx" || fail "openpyxl reads the workbook otherwise"
 "${check[@]}" csv "$out/items.csv" "$out/orders.csv" || fail "csv reads the CSV otherwise"
 
+# With a pattern, the workbook holds only the orders that hold it.
+(cd "$orders" && "$lw" --xlsx "$out/acme.xlsx" ACME) || fail "--xlsx with a pattern failed"
+rows=$("$py" -c 'import openpyxl, sys
+book = openpyxl.load_workbook(sys.argv[1])
+print(book["Orders"].max_row, book["Line items"].max_row, book["Orders"]["A2"].value)' \
+  "$out/acme.xlsx")
+[[ $rows == "2 3 1503ACME.LWR" ]] || fail "the workbook of the orders that hold ACME: $rows"
+say "openpyxl: --xlsx FILE ACME holds the one order that holds it"
+
 # The CSV in sqlite3: its heading names the columns, the amounts sum.
 got=$(sqlite3 :memory: -cmd ".import --csv $out/orders.csv orders" \
   -cmd ".import --csv $out/items.csv items" \
