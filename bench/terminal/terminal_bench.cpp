@@ -234,7 +234,21 @@ struct KeyFigures {
   std::size_t keyBytes = 0;       // output of the keys, start not counted
   std::vector<std::size_t> bytesPerKey;
   int keysWithoutOutput = 0;
+  // Of keyBytes, those that hide the cursor and show it again (DECTCEM).
+  std::size_t visibilityBytes = 0;
 };
+
+// The bytes of `output` that hide or show the cursor.
+std::size_t VisibilityBytes(std::string_view output) {
+  std::size_t bytes = 0;
+  for (const std::string_view mode : {"\x1b[?25l", "\x1b[?25h", "\x1b[?12l"}) {
+    for (std::size_t at = output.find(mode); at != std::string_view::npos;
+         at = output.find(mode, at + mode.size())) {
+      bytes += mode.size();
+    }
+  }
+  return bytes;
+}
 
 // One program typed the script into, key by key, each key once the screen
 // has settled from the one before. With `rebuildScreens`, the screens are
@@ -254,6 +268,7 @@ class ScriptTyping {
   void Type(const ScriptKey& key) {
     const Burst burst = session_.Key(key.bytes, kKeySettling);
     figures_.keyBytes += burst.output.size();
+    figures_.visibilityBytes += VisibilityBytes(burst.output);
     figures_.bytesPerKey.push_back(burst.output.size());
     if (burst.latency) {
       figures_.latencyMs.push_back(Milliseconds(*burst.latency));
@@ -621,6 +636,10 @@ int Run(const Options& options) {
   const double cheapest = static_cast<double>(cheapestBytes) / keys;
   BoundRow("keystroke: bytes per key, palette colours (vs cheapest encoding)", paletteBytes,
            cheapest, "bytes", "%.1f|%.1f", kPaletteBytesMost, "27 bytes");
+  Row("(keystroke: bytes per key, palette colours, less the cursor's hiding and showing, vs "
+      "cheapest encoding)",
+      paletteBytes - static_cast<double>(keyFigures[kPalette].visibilityBytes) / keys, cheapest,
+      "bytes", "%.1f|%.1f", std::nullopt);
   Row("(keystroke: bytes per key, PC colours as the 256-colour set, vs cheapest encoding)",
       pcColourBytes, cheapest, "bytes", "%.1f|%.1f", std::nullopt);
   for (int c = kNcurses; c < kContenders; ++c) {
