@@ -65,7 +65,9 @@ void CursorMoves::Emit(std::string& out,
   if (steps.count == 0) {
     return;
   }
-  if (steps.byOne) {
+  if (steps.byOne && one.size() == 1) {
+    out.append(static_cast<std::size_t>(steps.count), one.front());
+  } else if (steps.byOne) {
     for (int i = 0; i < steps.count; ++i) {
       out += one;
     }
