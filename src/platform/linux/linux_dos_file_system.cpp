@@ -134,6 +134,82 @@ std::optional<std::string> ReadOldBytes(FileCalls& calls, int directory, const s
   return bytes;
 }
 
+// What a save needs of the order file it replaces.
+struct OldFile {
+  std::optional<FileAttributes> attributes;  // none where they cannot be read
+  std::optional<std::string> bytes;          // none where they cannot be read
+  bool onlyInPlace = false;                  // a new file would not keep it whole (its links, say)
+};
+
+// The file to be replaced, which must be one that may be written, not locked
+// by another program.
+OldFile ReadOldFile(FileCalls& calls, int directory, const FoundEntry& existing) {
+  constexpr FileWork work = FileWork::kReplace;
+  constexpr FileStep open = FileStep::kReplaceOpen;
+  if (!S_ISREG(existing.status.st_mode) || !HasWriteBit(existing.status)) {
+    ThrowFileFailure(DosError::kPathFileAccessError, open);
+  }
+  OldFile old;
+  {
+    const FileDescriptor file(
+        calls, calls.OpenAt(directory, existing.name.c_str(), O_WRONLY | kOpenFlags, 0));
+    if (file.get() < 0) {
+      FailWithErrno(errno, work, FilePhase::kOpen, open);
+    }
+    CheckNotLocked(calls, file.get(), work, open);
+    old.attributes = ReadFileAttributes(calls, file.get());
+  }
+  old.bytes = ReadOldBytes(calls, directory, existing.name);
+  // A new file would part the old one's hard links.
+  old.onlyInPlace = !old.attributes || existing.status.st_nlink > 1;
+  return old;
+}
+
+// Opens the record file that is there for reading and writing; where that
+// is refused, for writing only; then for reading only, `access` saying which.
+// Nothing when the file was removed meanwhile and `mayRetry`.
+std::optional<int> OpenExistingRecords(FileCalls& calls,
+                                       int directory,
+                                       const FoundEntry& existing,
+                                       bool mayRetry,
+                                       RecordFileAccess& access) {
+  constexpr FileWork work = FileWork::kRecords;
+  constexpr FileStep open = FileStep::kRecordOpen;
+  const struct stat& status = existing.status;
+  if (!S_ISREG(status.st_mode)) {
+    ThrowFileFailure(DosError::kPathFileAccessError, open);
+  }
+  const char* entry = existing.name.c_str();
+  int fd = -1;
+  if (!HasWriteBit(status)) {
+    access.writeRefusal = DosError::kPathFileAccessError;
+  } else {
+    fd = calls.OpenAt(directory, entry, O_RDWR | kOpenFlags, 0);
+    if (fd < 0 && errno == ENOENT && mayRetry) {
+      return std::nullopt;
+    }
+    if (fd < 0 && IsRefusal(errno)) {
+      access.writeRefusal = DosErrorFromErrno(errno, work, FilePhase::kWrite);
+      fd = calls.OpenAt(directory, entry, O_WRONLY | kOpenFlags, 0);
+      if (fd >= 0) {
+        access.writeRefusal.reset();
+        access.readable = false;
+      } else if (!IsRefusal(errno)) {
+        FailWithErrno(errno, work, FilePhase::kOpen, open);
+      }
+    } else if (fd < 0) {
+      FailWithErrno(errno, work, FilePhase::kOpen, open);
+    }
+  }
+  if (fd < 0) {
+    fd = calls.OpenAt(directory, entry, O_RDONLY | kOpenFlags, 0);
+    if (fd < 0) {
+      FailWithErrno(errno, work, FilePhase::kOpen, open);
+    }
+  }
+  return fd;
+}
+
 }  // namespace
 
 LinuxDosFileSystem::LinuxDosFileSystem(std::string directory)
@@ -201,36 +277,19 @@ void LinuxDosFileSystem::ReplaceFile(std::string_view name, std::string_view con
       FindDosEntry(calls_, directory.get(), stored, work, open);
   RemoveStaleTemporaryFilesOnce(directory.get());
 
-  // The file to be replaced must be one that may be written.
-  std::optional<FileAttributes> kept;
-  std::optional<std::string> oldBytes;
-  bool onlyInPlace = false;
+  OldFile old;
   if (existing) {
-    if (!S_ISREG(existing->status.st_mode) || !HasWriteBit(existing->status)) {
-      ThrowFileFailure(DosError::kPathFileAccessError, open);
-    }
-    {
-      const FileDescriptor old(
-          calls_, calls_.OpenAt(directory.get(), existing->name.c_str(), O_WRONLY | kOpenFlags, 0));
-      if (old.get() < 0) {
-        FailWithErrno(errno, work, FilePhase::kOpen, open);
-      }
-      CheckNotLocked(calls_, old.get(), work, open);
-      kept = ReadFileAttributes(calls_, old.get());
-    }
-    oldBytes = ReadOldBytes(calls_, directory.get(), existing->name);
-    // A new file would part the old one's hard links.
-    onlyInPlace = !kept || existing->status.st_nlink > 1;
+    old = ReadOldFile(calls_, directory.get(), *existing);
   }
-  const RescuePlaces places = Places();
+  const RescuePlaces places = Places();  // the replaced order's copy holds on to them
   std::optional<ReplacedOrder> replaced;
   if (existing) {
-    replaced.emplace(calls_, places, name, existing->name, std::move(oldBytes), contents);
+    replaced.emplace(calls_, places, name, existing->name, std::move(old.bytes), contents);
   }
-  if (!onlyInPlace) {
+  if (!old.onlyInPlace) {
     const std::optional<ReplaceSetback> setback =
-        ReplaceWithNewFile(directory.get(), existing ? existing->name : stored, kept, contents,
-                           replaced ? &*replaced : nullptr);
+        ReplaceWithNewFile(directory.get(), existing ? existing->name : stored, old.attributes,
+                           contents, replaced ? &*replaced : nullptr);
     if (!setback) {
       if (replaced) {
         replaced->Tell(endNotes_);
@@ -357,37 +416,12 @@ std::unique_ptr<RecordFile> LinuxDosFileSystem::OpenRecordFile(std::string_view 
       }
       access.created = true;
     } else {
-      const struct stat& status = existing->status;
-      if (!S_ISREG(status.st_mode)) {
-        ThrowFileFailure(DosError::kPathFileAccessError, open);
+      const std::optional<int> opened =
+          OpenExistingRecords(calls_, directory.get(), *existing, mayRetry, access);
+      if (!opened) {
+        continue;  // removed meanwhile
       }
-      // Reading and writing; where that is refused, writing only; then reading only.
-      if (!HasWriteBit(status)) {
-        access.writeRefusal = DosError::kPathFileAccessError;
-      } else {
-        fd = calls_.OpenAt(directory.get(), entry.c_str(), O_RDWR | kOpenFlags, 0);
-        if (fd < 0 && errno == ENOENT && mayRetry) {
-          continue;  // removed meanwhile
-        }
-        if (fd < 0 && IsRefusal(errno)) {
-          access.writeRefusal = DosErrorFromErrno(errno, work, FilePhase::kWrite);
-          fd = calls_.OpenAt(directory.get(), entry.c_str(), O_WRONLY | kOpenFlags, 0);
-          if (fd >= 0) {
-            access.writeRefusal.reset();
-            access.readable = false;
-          } else if (!IsRefusal(errno)) {
-            FailWithErrno(errno, work, FilePhase::kOpen, open);
-          }
-        } else if (fd < 0) {
-          FailWithErrno(errno, work, FilePhase::kOpen, open);
-        }
-      }
-      if (fd < 0) {
-        fd = calls_.OpenAt(directory.get(), entry.c_str(), O_RDONLY | kOpenFlags, 0);
-        if (fd < 0) {
-          FailWithErrno(errno, work, FilePhase::kOpen, open);
-        }
-      }
+      fd = *opened;
     }
     auto file = std::make_unique<LinuxRecordFile>(calls_, std::move(directory), std::move(entry),
                                                   fd, access);

@@ -167,37 +167,45 @@ void LinuxRecordFile::Write(std::uint64_t offset, std::span<const std::uint8_t> 
     undo.bytes.resize(
         ReadDirect(undo.offset, undo.bytes.data(), undo.bytes.size(), FileStep::kRecordWrite));
   }
-  {
-    // Past a file size limit the write fails with EFBIG instead of ending the program.
-    const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
-    if (append) {
-      // Appended where the file ends at that instant, whoever else appends.
-      off_t landed = 0;
-      const ssize_t put = calls_.Append(fd_, bytes.data(), bytes.size(), &landed);
-      if (put > 0) {
-        undo.offset = static_cast<std::uint64_t>(landed);
-        undo.written = static_cast<std::size_t>(put);
-      }
-      if (put != static_cast<ssize_t>(bytes.size())) {
-        // A short append: the disc is full.
+  PutBytes(undo, bytes, append);
+  FlushWrite(undo);
+  length_ = std::max<std::uint64_t>(undo.lengthBefore, undo.offset + bytes.size());
+  undo_.push_back(std::move(undo));
+}
+
+void LinuxRecordFile::PutBytes(Undo& undo, std::span<const std::uint8_t> bytes, bool append) {
+  // Past a file size limit the write fails with EFBIG instead of ending the program.
+  const SignalBlock holdOffFileSizeSignal(SIGXFSZ);
+  if (append) {
+    // Appended where the file ends at that instant, whoever else appends.
+    off_t landed = 0;
+    const ssize_t put = calls_.Append(fd_, bytes.data(), bytes.size(), &landed);
+    if (put > 0) {
+      undo.offset = static_cast<std::uint64_t>(landed);
+      undo.written = static_cast<std::size_t>(put);
+    }
+    if (put != static_cast<ssize_t>(bytes.size())) {
+      // A short append: the disc is full.
+      const int error = put < 0 ? errno : ENOSPC;
+      UndoWrite(undo);
+      FailWithErrno(error, kWork, FilePhase::kWrite, FileStep::kRecordWrite);
+    }
+  } else {
+    while (undo.written < bytes.size()) {
+      const ssize_t put =
+          calls_.WriteAt(fd_, bytes.data() + undo.written, bytes.size() - undo.written,
+                         static_cast<off_t>(undo.offset + undo.written));
+      if (put <= 0) {
         const int error = put < 0 ? errno : ENOSPC;
         UndoWrite(undo);
         FailWithErrno(error, kWork, FilePhase::kWrite, FileStep::kRecordWrite);
       }
-    } else {
-      while (undo.written < bytes.size()) {
-        const ssize_t put =
-            calls_.WriteAt(fd_, bytes.data() + undo.written, bytes.size() - undo.written,
-                           static_cast<off_t>(undo.offset + undo.written));
-        if (put <= 0) {
-          const int error = put < 0 ? errno : ENOSPC;
-          UndoWrite(undo);
-          FailWithErrno(error, kWork, FilePhase::kWrite, FileStep::kRecordWrite);
-        }
-        undo.written += static_cast<std::size_t>(put);
-      }
+      undo.written += static_cast<std::size_t>(put);
     }
   }
+}
+
+void LinuxRecordFile::FlushWrite(const Undo& undo) {
   if (calls_.SyncData(fd_) < 0) {
     const int error = errno;
     UndoWrite(undo);
@@ -209,8 +217,6 @@ void LinuxRecordFile::Write(std::uint64_t offset, std::span<const std::uint8_t> 
     UndoWrite(undo);
     FailWithErrno(error, kWork, FilePhase::kFlush, FileStep::kRecordFlush);
   }
-  length_ = std::max<std::uint64_t>(undo.lengthBefore, undo.offset + bytes.size());
-  undo_.push_back(std::move(undo));
 }
 
 void LinuxRecordFile::UndoWrite(const Undo& undo) {

@@ -62,6 +62,12 @@ class LinuxRecordFile final : public RecordFile {
                          std::uint8_t* into,
                          std::size_t count,
                          FileStep step);
+  // The record's bytes appended, or written where `undo` says; a failure
+  // undoes what was written.
+  void PutBytes(Undo& undo, std::span<const std::uint8_t> bytes, bool append);
+  // The bytes written (and a new file's entry) on the disc; a failure undoes
+  // the write.
+  void FlushWrite(const Undo& undo);
   void UndoWrite(const Undo& undo);
   void PutBack(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   void GiveBack();
