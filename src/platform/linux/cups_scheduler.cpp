@@ -73,6 +73,48 @@ std::optional<std::string> DefaultDestination(http_t* http) {
   return name;
 }
 
+// The destination's state, its reasons and message and whether it takes
+// jobs; false when the scheduler does not answer.
+bool AskAboutPrinter(http_t* http, SchedulerReport& report) {
+  ipp_t* request = RequestAbout(IPP_OP_GET_PRINTER_ATTRIBUTES, report.destination);
+  Request(request, {"printer-state", "printer-state-reasons", "printer-state-message",
+                    "printer-is-accepting-jobs"});
+  const Response printer = Ask(http, request);
+  if (printer == nullptr) {
+    return false;
+  }
+  if (ipp_attribute_t* state = ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM)) {
+    report.printerState = ippGetInteger(state, 0);
+  }
+  if (ipp_attribute_t* reasons =
+          ippFindAttribute(printer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(reasons); ++i) {
+      report.reasons.emplace_back(ippGetString(reasons, i, nullptr));
+    }
+  }
+  if (ipp_attribute_t* message =
+          ippFindAttribute(printer.get(), "printer-state-message", IPP_TAG_TEXT)) {
+    report.message = ippGetString(message, 0, nullptr);
+  }
+  if (ipp_attribute_t* accepting =
+          ippFindAttribute(printer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+    report.acceptingJobs = ippGetBoolean(accepting, 0) != 0;
+  }
+  return true;
+}
+
+// The job's state, when the scheduler tells it.
+void AskAboutJob(http_t* http, int jobId, SchedulerReport& report) {
+  ipp_t* jobRequest = RequestAbout(IPP_OP_GET_JOB_ATTRIBUTES, report.destination);
+  ippAddInteger(jobRequest, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  Request(jobRequest, {"job-state"});
+  if (const Response job = Ask(http, jobRequest)) {
+    if (ipp_attribute_t* state = ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM)) {
+      report.jobState = ippGetInteger(state, 0);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<SchedulerReport> AskCupsScheduler(const std::string& destination,
@@ -105,40 +147,11 @@ std::optional<SchedulerReport> AskCupsScheduler(const std::string& destination,
     report.destination = destination;
   }
 
-  ipp_t* request = RequestAbout(IPP_OP_GET_PRINTER_ATTRIBUTES, report.destination);
-  Request(request, {"printer-state", "printer-state-reasons", "printer-state-message",
-                    "printer-is-accepting-jobs"});
-  const Response printer = Ask(http.get(), request);
-  if (printer == nullptr) {
+  if (!AskAboutPrinter(http.get(), report)) {
     return std::nullopt;
   }
-  if (ipp_attribute_t* state = ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM)) {
-    report.printerState = ippGetInteger(state, 0);
-  }
-  if (ipp_attribute_t* reasons =
-          ippFindAttribute(printer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(reasons); ++i) {
-      report.reasons.emplace_back(ippGetString(reasons, i, nullptr));
-    }
-  }
-  if (ipp_attribute_t* message =
-          ippFindAttribute(printer.get(), "printer-state-message", IPP_TAG_TEXT)) {
-    report.message = ippGetString(message, 0, nullptr);
-  }
-  if (ipp_attribute_t* accepting =
-          ippFindAttribute(printer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
-    report.acceptingJobs = ippGetBoolean(accepting, 0) != 0;
-  }
-
   if (jobId) {
-    ipp_t* jobRequest = RequestAbout(IPP_OP_GET_JOB_ATTRIBUTES, report.destination);
-    ippAddInteger(jobRequest, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", *jobId);
-    Request(jobRequest, {"job-state"});
-    if (const Response job = Ask(http.get(), jobRequest)) {
-      if (ipp_attribute_t* state = ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM)) {
-        report.jobState = ippGetInteger(state, 0);
-      }
-    }
+    AskAboutJob(http.get(), *jobId, report);
   }
   return report;
 }
