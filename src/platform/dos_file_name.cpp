@@ -52,12 +52,4 @@ std::string StoredDosName(std::string_view name) {
   return stored;
 }
 
-bool SameDosName(std::string_view stored, std::string_view wanted) {
-  // Bytes of a multi-byte UTF-8 character are never ASCII letters, so
-  // folding a to z byte by byte compares the names as DOS does.
-  return stored.size() == wanted.size() &&
-         std::equal(stored.begin(), stored.end(), wanted.begin(),
-                    [](char a, char b) { return Capital(a) == Capital(b); });
-}
-
 }  // namespace lw::platform

@@ -19,8 +19,4 @@ std::optional<DosError> CheckDosName(std::string_view name);
 // The name as the file system keeps it: capitals, in UTF-8.
 std::string StoredDosName(std::string_view name);
 
-// True when `stored` (a name found in a directory) stands for the same DOS
-// name as `wanted` (a stored name): equal but for the case of a to z.
-bool SameDosName(std::string_view stored, std::string_view wanted);
-
 }  // namespace lw::platform

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/dos_file_name.h"
+#include "platform/dos_files_temp_directory.h"
+#include "platform/linux/dos_name_lookup.h"
+#include "platform/linux/file_calls.h"
+#include "platform/linux/file_descriptor.h"
 
 namespace lw::platform {
 namespace {
@@ -81,11 +86,25 @@ TEST(StoredDosNameTest, WritesCharactersAbove127AsUnicodeInUtf8) {
   EXPECT_EQ(StoredDosName("A\x7F~.LWR"), "A\xE2\x8C\x82~.LWR");
 }
 
-TEST(SameDosNameTest, IgnoresTheCaseOfAToZOnly) {
-  EXPECT_TRUE(SameDosName("-503acme.lwr", "-503ACME.LWR"));
-  EXPECT_TRUE(SameDosName("Records.Ldb", "RECORDS.LDB"));
-  EXPECT_FALSE(SameDosName("-503ACMEX.LWR", "-503ACME.LWR"));
-  EXPECT_FALSE(SameDosName("\xC3\xBC.LWR", "\xC3\x9C.LWR"));  // u-umlaut is not U-umlaut
+// The file that holds a DOS name, in a real directory: the case of A to Z
+// does not count, that of other letters does.
+TEST(FindDosEntryTest, IgnoresTheCaseOfAToZOnly) {
+  const testing::TempDirectory directory;
+  for (const char* name : {"-503acme.lwr", "Records.Ldb", "-503ACMEX.LWR", "\xC3\xBC.LWR"}) {
+    directory.Write(name, "x");
+  }
+  SystemFileCalls calls;
+  const FileDescriptor opened(calls, ::open(directory.string().c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_GE(opened.get(), 0);
+  const auto found = [&](const std::string& wanted) {
+    const std::optional<FoundEntry> entry =
+        FindDosEntry(calls, opened.get(), wanted, FileWork::kReplace, FileStep::kReplaceOpen);
+    return entry ? entry->name : std::string("(none)");
+  };
+  EXPECT_EQ(found("-503ACME.LWR"), "-503acme.lwr");
+  EXPECT_EQ(found("RECORDS.LDB"), "Records.Ldb");
+  EXPECT_EQ(found("-503ACMEX.LWR"), "-503ACMEX.LWR");
+  EXPECT_EQ(found("\xC3\x9C.LWR"), "(none)");  // u-umlaut is not U-umlaut
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The terminal PC on given descriptors and terminal type, for tests and for
-// TerminalPc::Open, which finds the program's own terminal.
+// The terminal PC on given descriptors and terminal type, for tests; the
+// program's own terminal is found by TerminalPc::Open.
 
 #include <memory>
 
