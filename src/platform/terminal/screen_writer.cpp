@@ -29,6 +29,14 @@ struct ChangedArea {
   }
 };
 
+// A change on the cursor's row between where it stood and where it goes:
+// a typed key echoed, the cursor stepping along as on any terminal.
+bool IsEcho(const ChangedArea& changed, CellPosition from, CellPosition to) {
+  return changed.firstRow == changed.lastRow && changed.firstRow == from.row &&
+         to.row == from.row && changed.firstColumn >= std::min(from.column, to.column) &&
+         changed.lastColumn <= std::max(from.column, to.column);
+}
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(const TerminalStrings& strings,
@@ -87,29 +95,31 @@ void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& 
   drawn_ = false;
 }
 
+std::uint32_t ScreenWriter::ShownAfterClear(std::span<const std::uint8_t> cells) {
+  if (!strings_.backgroundColourErase) {
+    return kAllRows;  // the clear leaves blanks of unknown colours
+  }
+  // The clear leaves blanks in light grey on black: a cell that shows just
+  // that (a space, code 0 or 255) is there already.
+  for (std::size_t i = 0; i < shown_.size(); i += 2) {
+    const std::uint8_t character = cells[i];
+    const bool blank = character == kBlank || character == 0 || character == 0xFF;
+    const bool there = blank && cells[i + 1] == kBlankAttr;
+    shown_[i] = there ? character : kBlank;
+    shown_[i + 1] = kBlankAttr;
+  }
+  return 0;
+}
+
 void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
                               std::uint32_t touchedRows,
                               const FrameCursor& cursor,
                               std::string& out) {
   const bool full = !drawn_;
-  // Rows that must be drawn whole: all of them on a full frame where the
-  // clear leaves blanks of unknown colours.
-  std::uint32_t wholeRows = 0;
+  // Rows that must be drawn whole, on a full frame.
+  const std::uint32_t wholeRows = full ? ShownAfterClear(cells) : 0;
   if (full) {
     touchedRows = kAllRows;
-    if (strings_.backgroundColourErase) {
-      // The clear leaves blanks in light grey on black: a cell that shows
-      // just that (a space, code 0 or 255) is there already.
-      for (std::size_t i = 0; i < shown_.size(); i += 2) {
-        const std::uint8_t character = cells[i];
-        const bool blank = character == kBlank || character == 0 || character == 0xFF;
-        const bool there = blank && cells[i + 1] == kBlankAttr;
-        shown_[i] = there ? character : kBlank;
-        shown_[i + 1] = kBlankAttr;
-      }
-    } else {
-      wholeRows = kAllRows;
-    }
   }
 
   ChangedArea changed;
@@ -137,14 +147,9 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
   cursorPlace_ = {std::clamp(cursor.place.row, 0, kScreenRows - 1),
                   std::clamp(cursor.place.column, 0, kScreenColumns - 1)};
   // Out of sight while the cells change, so that the cursor is not seen
-  // running through them. A move alone leaves it in view, and so does a
-  // change on its row between where it stood and where it goes: that is a
-  // typed key echoed, the cursor stepping along as on any terminal.
-  const bool echo = changed.firstRow == changed.lastRow && changed.firstRow == from.row &&
-                    cursorPlace_.row == from.row &&
-                    changed.firstColumn >= std::min(from.column, cursorPlace_.column) &&
-                    changed.lastColumn <= std::max(from.column, cursorPlace_.column);
-  if (cursor.look == CursorLook::kHidden || full || (changed.Any() && !echo)) {
+  // running through them; a move alone, or an echo, leaves it in view.
+  if (cursor.look == CursorLook::kHidden || full ||
+      (changed.Any() && !IsEcho(changed, from, cursorPlace_))) {
     HideCursor(out);
   }
   if (full) {

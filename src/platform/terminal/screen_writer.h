@@ -67,6 +67,9 @@ class ScreenWriter {
   static constexpr std::size_t kRowBytes = kScreenColumns * 2;
 
   void Clear(std::string& out);
+  // Before a full frame: what the clear leaves shown of `cells`; the rows to
+  // be drawn whole (all, where the clear's blanks have unknown colours).
+  std::uint32_t ShownAfterClear(std::span<const std::uint8_t> cells);
   void WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out);
   // Writes cells of a row that need no care at the margin.
   void WriteCells(int row, CellRun run, const std::uint8_t* now, std::string& out);
