@@ -112,56 +112,61 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
   return amount;
 }
 
-}  // namespace
+// The widths of the texts.
+const PurchaseOrder& BlankOrder() {
+  static const PurchaseOrder blank;
+  return blank;
+}
 
-std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order) {
-  if (auto wrong = saved_image::CheckImage(bytes)) {
-    return wrong;
-  }
-  const ImageReader image(bytes);
-  static const PurchaseOrder blank;  // the widths of the texts
-  // Every field is written; texts into the room they have (an order read before).
+// The header's texts, each into the room it has; a number field must hold
+// only what can be typed into it.
+std::optional<UnreadableOrder> ReadHeader(const ImageReader& image, PurchaseOrder& order) {
   for (const HeaderField& field : kHeaderFields) {
     std::string& text = order.*field.text;
-    text.assign(image.View(field.row, field.column, (blank.*field.text).size()));
+    text.assign(image.View(field.row, field.column, (BlankOrder().*field.text).size()));
     if (field.numericOnly == 1) {
       if (auto untypeable = Untypeable(text, field.row, field.column)) {
         return untypeable;
       }
     }
   }
+  return std::nullopt;
+}
 
-  for (int number = 1; number <= kLineItemCount; ++number) {
-    LineItem& item = order.items[static_cast<std::size_t>(number - 1)];
-    const int row = number + kItemRowOffset;
-    auto quantity = ReadNumberField(image, row, kQuantityColumn.column,
-                                    static_cast<std::size_t>(kQuantityColumn.width), &ReadQuantity);
-    if (auto* refused = std::get_if<UnreadableOrder>(&quantity)) {
-      return std::move(*refused);
-    }
-    auto price = ReadNumberField(image, row, kUnitPriceColumn.column,
-                                 static_cast<std::size_t>(kUnitPriceColumn.width), &ReadAmount);
-    if (auto* refused = std::get_if<UnreadableOrder>(&price)) {
-      return std::move(*refused);
-    }
-    item.catNo.assign(image.View(row, kCatNoColumn.column, blank.items[0].catNo.size()));
-    item.quantity = std::get<QuantityReading>(quantity).value;
-    item.description.assign(
-        image.View(row, kDescriptionColumn.column, blank.items[0].description.size()));
-    item.unitPrice = std::get<AmountReading>(price).value;
-    // The form shows an extension for a quantity above 0 only.
-    const bool counted = item.quantity > 0;
-    auto extension = ShownAmount(image, row, kPriceMask,
-                                 counted ? item.quantity * item.unitPrice : 0.0f, counted);
-    if (auto* refused = std::get_if<UnreadableOrder>(&extension)) {
-      return std::move(*refused);
-    }
-    item.extension = std::get<float>(extension);
+// Line item `number`: its texts, its quantity and price as the form reads
+// them, its extension as the file shows it.
+std::optional<UnreadableOrder> ReadItem(const ImageReader& image, int number, LineItem& item) {
+  const int row = number + kItemRowOffset;
+  auto quantity = ReadNumberField(image, row, kQuantityColumn.column,
+                                  static_cast<std::size_t>(kQuantityColumn.width), &ReadQuantity);
+  if (auto* refused = std::get_if<UnreadableOrder>(&quantity)) {
+    return std::move(*refused);
   }
+  auto price = ReadNumberField(image, row, kUnitPriceColumn.column,
+                               static_cast<std::size_t>(kUnitPriceColumn.width), &ReadAmount);
+  if (auto* refused = std::get_if<UnreadableOrder>(&price)) {
+    return std::move(*refused);
+  }
+  const LineItem& blank = BlankOrder().items[0];
+  item.catNo.assign(image.View(row, kCatNoColumn.column, blank.catNo.size()));
+  item.quantity = std::get<QuantityReading>(quantity).value;
+  item.description.assign(image.View(row, kDescriptionColumn.column, blank.description.size()));
+  item.unitPrice = std::get<AmountReading>(price).value;
+  // The form shows an extension for a quantity above 0 only.
+  const bool counted = item.quantity > 0;
+  auto extension =
+      ShownAmount(image, row, kPriceMask, counted ? item.quantity * item.unitPrice : 0.0f, counted);
+  if (auto* refused = std::get_if<UnreadableOrder>(&extension)) {
+    return std::move(*refused);
+  }
+  item.extension = std::get<float>(extension);
+  return std::nullopt;
+}
 
+// The comments, the two charges and the tax percentage (and its rate).
+std::optional<UnreadableOrder> ReadCharges(const ImageReader& image, PurchaseOrder& order) {
   order.comments.assign(
-      image.View(kCommentsField.row, kCommentsField.column, blank.comments.size()));
-
+      image.View(kCommentsField.row, kCommentsField.column, BlankOrder().comments.size()));
   struct Charge {
     const ChargeField& field;
     float PurchaseOrder::*value;
@@ -182,7 +187,11 @@ std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseO
     order.*charge.value = std::get<AmountReading>(amount).value;
   }
   order.taxRate = order.taxPercent / 100.0f;
+  return std::nullopt;
+}
 
+// The totals worked out again, then taken as the file shows them.
+std::optional<UnreadableOrder> ReadTotals(const ImageReader& image, PurchaseOrder& order) {
   WorkOutTotals(order);
   for (const TotalLine& line : kTotalLines) {
     // The form shows a total above 0 only.
@@ -193,6 +202,28 @@ std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseO
     order.*line.value = std::get<float>(total);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+// Every field is written; texts into the room they have (an order read before).
+std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order) {
+  if (auto wrong = saved_image::CheckImage(bytes)) {
+    return wrong;
+  }
+  const ImageReader image(bytes);
+  if (auto refused = ReadHeader(image, order)) {
+    return refused;
+  }
+  for (int number = 1; number <= kLineItemCount; ++number) {
+    if (auto refused = ReadItem(image, number, order.items[static_cast<std::size_t>(number - 1)])) {
+      return refused;
+    }
+  }
+  if (auto refused = ReadCharges(image, order)) {
+    return refused;
+  }
+  return ReadTotals(image, order);
 }
 
 std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view bytes) {
