@@ -107,14 +107,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) reads the libraries the program is linked with:
 # the terminfo library (libtinfo6), the workbook's libxlsxwriter, the PDF's
-# cairo, fontconfig and libpaper, libcups (the scheduler asked about a
-# printout), the C and C++ runtimes, each with the
+# cairo, fontconfig and libpaper, the C and C++ runtimes, each with the
 # lowest version that provides the symbols used.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print command hands the form to lp; without it printing does nothing.
-# --pdf needs a monospaced font with every code page 437 character (DejaVu
-# Sans Mono), and says so when there is none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, fonts-dejavu-core")
+# libcups2, loaded when present, lets it ask the scheduler whether the
+# printer took the job (a stopped printer, a queue refusing jobs); without
+# it the printout is told as lp answered. --pdf needs a monospaced font with
+# every code page 437 character (DejaVu Sans Mono), and says so when there
+# is none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, libcups2, fonts-dejavu-core")
 # The summary above is the first line of the Description field; this is the
 # rest of it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -3,8 +3,8 @@
 # Usage: scripts/setup.sh [run|tests|sanitizers|package|format|bench|cups|consumers|office|pandas|hledger]...
 set -euo pipefail
 
-# libncurses-dev: libtinfo and term.h; libcups2-dev: the print scheduler
-# asked; the workbook (libxlsxwriter), the PDF (cairo, fontconfig, libpaper)
+# libncurses-dev: libtinfo and term.h; libcups2-dev: the header of the print
+# scheduler's library, loaded when a printout asks; the workbook (libxlsxwriter), the PDF (cairo, fontconfig, libpaper)
 # and the PDF's monospaced font.
 packages=(g++ cmake make pkg-config libncurses-dev libcups2-dev libxlsxwriter-dev libcairo2-dev
           libfontconfig-dev libpaper-dev fonts-dejavu-core)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -32,13 +33,15 @@ namespace {
 
 using Action = lw::app::CommandLine::Action;
 
-// The spooler as the command line chose it.
-lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine) {
+// The spooler as the command line chose it, asking `scheduler` after a
+// printout.
+lw::platform::SpoolerCommand SpoolerFor(const lw::app::CommandLine& commandLine,
+                                        lw::platform::CupsScheduler& scheduler) {
   lw::platform::SpoolerCommand spooler;
   spooler.raw = commandLine.printRaw;
   spooler.destination = commandLine.printer;
   spooler.timeOut = std::chrono::seconds(commandLine.printTimeoutSeconds);
-  spooler.askScheduler = lw::platform::AskCupsScheduler;
+  spooler.askScheduler = std::bind_front(&lw::platform::CupsScheduler::Ask, &scheduler);
   return spooler;
 }
 
@@ -142,9 +145,11 @@ int ExportOrders(char** argv) {
 
 // The order form on the terminal, blank or showing a saved order.
 int RunForm(const lw::app::CommandLine& commandLine, const lw::app::SavedOrder* saved) {
-  // The current directory's files and the print spooler.
+  // The current directory's files and the print spooler; the scheduler
+  // outlives the printer, which may still ask it as it ends.
   lw::platform::LinuxDosFileSystem files;
-  lw::platform::LpPrinterPort printer(SpoolerFor(commandLine));
+  lw::platform::CupsScheduler scheduler;
+  lw::platform::LpPrinterPort printer(SpoolerFor(commandLine, scheduler));
   std::unique_ptr<lw::platform::TerminalPc> terminal;
   try {
     terminal = lw::platform::TerminalPc::Open(files, printer,

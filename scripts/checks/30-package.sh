@@ -102,12 +102,21 @@ version=$(sed -n 's/^project(ledgerwright VERSION \([0-9.]*\).*/\1/p' CMakeLists
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -gt 1 ]] || fail "no long Description"
 depends=$(field Depends)
-for library in libtinfo6 libc6 libstdc++6 libxlsxwriter4 libcairo2 libfontconfig1 libpaper1 libcups2; do
+for library in libtinfo6 libc6 libstdc++6 libxlsxwriter4 libcairo2 libfontconfig1 libpaper1; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
 [[ $depends != *libncurses* ]] || fail "Depends on a curses library: $depends"
-[[ $(field Recommends) == *cups-client* ]] || fail "Recommends lacks cups-client"
+# libcups is loaded only when a printout asks the scheduler: linked, its own
+# libraries would be bound at every start.
+for recommended in cups-client libcups2; do
+  [[ ", $(field Recommends)," == *", $recommended"[\ ,]* ]] ||
+    fail "Recommends lacks $recommended: $(field Recommends)"
+done
+[[ $depends != *libcups* ]] || fail "Depends on libcups: $depends"
+for program in usr/bin/ledgerwright usr/libexec/ledgerwright/ledgerwright-export; do
+  ! readelf -d "$root/$program" | grep -q 'NEEDED.*libcups' || fail "$program is linked with libcups"
+done
 changelog_version=$(gzip -dc "$root/usr/share/doc/ledgerwright/changelog.gz" |
   dpkg-parsechangelog -l - -S Version)
 [[ $changelog_version == "$version" ]] ||
