@@ -64,6 +64,49 @@ constexpr std::array<Unsigned128, 45> kPowersOfFive = [] {
   return powers;
 }();
 
+// The decimal digits of `whole` (below 10^38), from the first that is not 0;
+// how many.
+int DecimalDigits(Unsigned128 whole, std::array<char, 48>& text) {
+  constexpr std::uint64_t kTenToTheNineteenth = 10'000'000'000'000'000'000ULL;
+  const auto high = static_cast<std::uint64_t>(whole / kTenToTheNineteenth);
+  const auto low = static_cast<std::uint64_t>(whole - Unsigned128{high} * kTenToTheNineteenth);
+  char* end = text.data();
+  if (high != 0) {
+    end = std::to_chars(end, text.data() + text.size(), high).ptr;
+    // The low part with its leading zeros: nineteen digits.
+    std::uint64_t rest = low;
+    for (int index = 18; index >= 0; --index) {
+      end[index] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    end += 19;
+  } else {
+    end = std::to_chars(end, text.data() + text.size(), low).ptr;
+  }
+  return static_cast<int>(end - text.data());
+}
+
+// The digits rounded, half to even, by the `rest` that follows them.
+void RoundHalfToEven(std::string_view rest, SignificantDigits& result) {
+  const bool moreThanHalf =
+      rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
+  const bool half = rest[0] == '5' && !moreThanHalf;
+  const bool odd = (result.digits[SignificantDigits::kCount - 1] - '0') % 2 == 1;
+  if (!moreThanHalf && !(half && odd)) {
+    return;
+  }
+  int index = SignificantDigits::kCount - 1;
+  for (; index >= 0 && result.digits[static_cast<std::size_t>(index)] == '9'; --index) {
+    result.digits[static_cast<std::size_t>(index)] = '0';
+  }
+  if (index < 0) {
+    result.digits[0] = '1';
+    ++result.firstPower;
+  } else {
+    ++result.digits[static_cast<std::size_t>(index)];
+  }
+}
+
 // The sixteen digits of a magnitude that a single holds exactly (every
 // amount the form keeps), from its exact decimal expansion in a 128-bit
 // integer: the same digits as the general conversion, rounded half to even
@@ -93,24 +136,8 @@ std::optional<SignificantDigits> SixteenDigitsOfASingle(double magnitude) {
     whole *= kPowersOfFive[static_cast<std::size_t>(-shift)];
     decimalExponent = shift;
   }
-  constexpr std::uint64_t kTenToTheNineteenth = 10'000'000'000'000'000'000ULL;
-  const auto high = static_cast<std::uint64_t>(whole / kTenToTheNineteenth);
-  const auto low = static_cast<std::uint64_t>(whole - Unsigned128{high} * kTenToTheNineteenth);
   std::array<char, 48> text{};
-  char* end = text.data();
-  if (high != 0) {
-    end = std::to_chars(end, text.data() + text.size(), high).ptr;
-    // The low part with its leading zeros: nineteen digits.
-    std::uint64_t rest = low;
-    for (int index = 18; index >= 0; --index) {
-      end[index] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-    end += 19;
-  } else {
-    end = std::to_chars(end, text.data() + text.size(), low).ptr;
-  }
-  const auto count = static_cast<int>(end - text.data());
+  const int count = DecimalDigits(whole, text);
   SignificantDigits result{};
   result.firstPower = count - 1 + decimalExponent;
   for (int index = 0; index < SignificantDigits::kCount; ++index) {
@@ -118,24 +145,9 @@ std::optional<SignificantDigits> SixteenDigitsOfASingle(double magnitude) {
         index < count ? text[static_cast<std::size_t>(index)] : '0';
   }
   if (count > SignificantDigits::kCount) {
-    const std::string_view rest(text.data() + SignificantDigits::kCount,
-                                static_cast<std::size_t>(count - SignificantDigits::kCount));
-    const bool moreThanHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) !=
-                                                                      std::string_view::npos);
-    const bool half = rest[0] == '5' && !moreThanHalf;
-    const bool odd = (result.digits[SignificantDigits::kCount - 1] - '0') % 2 == 1;
-    if (moreThanHalf || (half && odd)) {
-      int index = SignificantDigits::kCount - 1;
-      for (; index >= 0 && result.digits[static_cast<std::size_t>(index)] == '9'; --index) {
-        result.digits[static_cast<std::size_t>(index)] = '0';
-      }
-      if (index < 0) {
-        result.digits[0] = '1';
-        ++result.firstPower;
-      } else {
-        ++result.digits[static_cast<std::size_t>(index)];
-      }
-    }
+    RoundHalfToEven(std::string_view(text.data() + SignificantDigits::kCount,
+                                     static_cast<std::size_t>(count - SignificantDigits::kCount)),
+                    result);
   }
   return result;
 }
