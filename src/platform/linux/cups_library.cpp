@@ -38,8 +38,11 @@ CupsLibrary::~CupsLibrary() {
 const CupsCalls* CupsLibrary::Calls() {
   if (!tried_) {
     tried_ = true;
-    // Its own symbols only (RTLD_LOCAL), all bound now, as the program's are.
-    void* handle = dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Its own symbols only (RTLD_LOCAL), all bound now, as the program's
+    // are. Never unloaded (RTLD_NODELETE): what libcups keeps for the rest
+    // of the process (its settings per thread, freed by a destructor of its
+    // own when a thread ends) needs its code there.
+    void* handle = dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle != nullptr && FindAll(handle, calls_)) {
       handle_ = handle;
     } else if (handle != nullptr) {

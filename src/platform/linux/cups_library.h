@@ -38,8 +38,8 @@ struct CupsCalls {
   decltype(&::ippPort) ippPort = nullptr;
 };
 
-// The library named `name`, loaded on the first call of Calls() and kept
-// until the object ends.
+// The library named `name`, loaded on the first call of Calls(); once
+// loaded, it stays in the process after the object ends.
 class CupsLibrary {
  public:
   explicit CupsLibrary(std::string name) : name_(std::move(name)) {}
