@@ -52,18 +52,23 @@ void AppendCsvField(std::string& record, std::string_view text) {
   record += '"';
 }
 
-std::string CsvRecord(std::initializer_list<std::string_view> fields) {
-  std::string record;
-  record.reserve(160);
+// Appended to `out`, so that an order's rows are made in one text.
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
     if (!first) {
-      record += ',';
+      out += ',';
     }
     first = false;
-    AppendCsvField(record, field);
+    AppendCsvField(out, field);
   }
-  return record + "\r\n";
+  out += "\r\n";
+}
+
+std::string CsvRecord(std::initializer_list<std::string_view> fields) {
+  std::string record;
+  AppendCsvRecord(record, fields);
+  return record;
 }
 
 }  // namespace
@@ -82,19 +87,23 @@ std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOr
   const std::string date = DateField(order);
   const std::string supplier = TextField(Utf8(order.orderedFrom));
   if (rows == CsvRows::kOrders) {
-    return CsvRecord({fileField, date, supplier, std::to_string(ItemCount(order)),
-                      AmountText(order.subtotal), AmountText(order.shipping),
-                      AmountText(order.otherCharges), PercentText(order.taxPercent),
-                      AmountText(order.tax), AmountText(order.grandTotal)});
+    std::string record;
+    record.reserve(160);
+    AppendCsvRecord(record, {fileField, date, supplier, std::to_string(ItemCount(order)),
+                             AmountText(order.subtotal), AmountText(order.shipping),
+                             AmountText(order.otherCharges), PercentText(order.taxPercent),
+                             AmountText(order.tax), AmountText(order.grandTotal)});
+    return record;
   }
   std::string out;
+  out.reserve(512);
   for (const app::LineItem& item : order.items) {
     if (item.quantity == 0) {
       continue;  // a cleared item
     }
-    out += CsvRecord({fileField, date, supplier, TextField(Utf8(item.catNo)),
-                      std::to_string(item.quantity), TextField(Utf8(item.description)),
-                      AmountText(item.unitPrice), AmountText(item.extension)});
+    AppendCsvRecord(out, {fileField, date, supplier, TextField(Utf8(item.catNo)),
+                          std::to_string(item.quantity), TextField(Utf8(item.description)),
+                          AmountText(item.unitPrice), AmountText(item.extension)});
   }
   return out;
 }

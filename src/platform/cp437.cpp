@@ -83,7 +83,13 @@ std::string Cp437ToUtf8(std::string_view cp437Text) {
   std::string out;
   out.reserve(cp437Text.size());
   for (char c : cp437Text) {
-    AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    // The printable ASCII codes are their own glyphs: copied as they are, since
+    // the batch modes turn every text of every order (mostly ASCII) through here.
+    if (c >= 0x20 && c <= 0x7E) {
+      out.push_back(c);
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    }
   }
   return out;
 }

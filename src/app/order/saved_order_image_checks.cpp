@@ -1,7 +1,7 @@
 // The checks of a saved order's image as a whole, before any field is read.
 
+#include <array>
 #include <span>
-#include <vector>
 
 #include "app/order/order_form_layout.h"
 #include "app/order/saved_order_image.h"
@@ -18,21 +18,8 @@ bool IsControlByte(char byte) {
   return (code >= 1 && code <= 31) || code == 127;
 }
 
+// Which control byte stands where, for a file the quick look found one in.
 std::optional<UnreadableOrder> ControlByte(std::string_view image) {
-  // Every byte looked at without a branch, so that the look is quick (the
-  // batch modes read every file of a folder); where one is found, which.
-  // (A fixed count of bytes, a multiple of 16, and no early end let the
-  // compiler look at many at once.)
-  // Compared as signed bytes, which the vector units compare directly: 1 to
-  // 31 are the positive ones below 32, and 128 and above are negative.
-  signed char found = 0;
-  for (int index = 0; index < kImageLength; ++index) {
-    const auto code = static_cast<signed char>(image[static_cast<std::size_t>(index)]);
-    found |= static_cast<signed char>(((code > 0) & (code < 32)) | (code == 127));
-  }
-  if (found == 0) {
-    return std::nullopt;
-  }
   for (std::size_t index = 0; index < image.size(); ++index) {
     if (IsControlByte(image[index])) {
       const int row = static_cast<int>(index) / kColumns + 1;
@@ -82,23 +69,28 @@ std::optional<UnreadableOrder> MisplacedLabel(const ImageReader& image) {
   return std::nullopt;
 }
 
-// Where each character of the labels and of the grid's lines stands, and
-// which it is: the whole layout looked at in one loop, the messages made
-// only for a file that fails it.
-struct LayoutCell {
-  std::size_t index;
-  char character;
+// The layout as one image: the character each cell of a label or of the
+// grid's lines must hold, and a mask that is all ones in those cells and
+// zero elsewhere. Shaped for speed: the batch modes read every file of a
+// folder, and two images of the same length let the whole look be one loop.
+struct LayoutImage {
+  std::array<char, kImageLength> expected{};
+  std::array<char, kImageLength> mask{};
 };
 
-std::vector<LayoutCell> LayoutCells() {
-  std::vector<LayoutCell> cells;
+LayoutImage MakeLayoutImage() {
+  LayoutImage layout;
+  auto expect = [&](std::size_t index, char character) {
+    layout.expected[index] = character;
+    layout.mask[index] = static_cast<char>(0xFF);
+  };
   for (const std::span<const layout::LabelRow> rows :
        {std::span<const layout::LabelRow>(layout::kLabelRows),
         std::span<const layout::LabelRow>(layout::kFooterRows)}) {
     for (const layout::LabelRow& row : rows) {
       for (const layout::Label& label : row.labels) {
         for (std::size_t at = 0; at < label.text.size(); ++at) {
-          cells.push_back({CellIndex(row.row, label.column) + at, label.text[at]});
+          expect(CellIndex(row.row, label.column) + at, label.text[at]);
         }
       }
     }
@@ -106,20 +98,35 @@ std::vector<LayoutCell> LayoutCells() {
   for (int row = layout::kFirstItemRow; row <= layout::kLastItemRow; ++row) {
     for (const layout::Span& rule : layout::kGridRules) {
       for (int column = rule.firstColumn; column <= rule.lastColumn; ++column) {
-        cells.push_back({CellIndex(row, column), static_cast<char>(layout::kRuleCharacter)});
+        expect(CellIndex(row, column), static_cast<char>(layout::kRuleCharacter));
       }
     }
   }
-  return cells;
+  return layout;
 }
 
-bool LayoutInPlace(std::string_view image) {
-  static const std::vector<LayoutCell> kCells = LayoutCells();
-  bool wrong = false;
-  for (const LayoutCell& cell : kCells) {
-    wrong |= image[cell.index] != cell.character;
+struct QuickLook {
+  bool controlByte = false;
+  bool layoutWrong = false;
+};
+
+// Every byte of the rows looked at once, without a branch, for a control
+// character and for a label or grid cell that differs. (A fixed count of
+// bytes, a multiple of 16, and no early end let the compiler look at many at
+// once.) Control bytes are compared as signed bytes, which the vector units
+// compare directly: 1 to 31 are the positive ones below 32, and 128 and
+// above are negative.
+QuickLook LookAtImage(std::string_view image) {
+  static const LayoutImage kLayout = MakeLayoutImage();
+  unsigned char control = 0;
+  unsigned char differs = 0;
+  for (std::size_t index = 0; index < static_cast<std::size_t>(kImageLength); ++index) {
+    const char byte = image[index];
+    const auto code = static_cast<signed char>(byte);
+    control |= static_cast<unsigned char>(((code > 0) & (code < 32)) | (code == 127));
+    differs |= static_cast<unsigned char>((byte ^ kLayout.expected[index]) & kLayout.mask[index]);
   }
-  return !wrong;
+  return {control != 0, differs != 0};
 }
 
 }  // namespace
@@ -132,10 +139,11 @@ std::optional<UnreadableOrder> CheckImage(std::string_view bytes) {
     return UnreadableOrder{
         "not a saved order: it does not end in a carriage return and a line feed"};
   }
-  if (auto control = ControlByte(bytes.substr(0, kImageLength))) {
-    return control;
+  const QuickLook look = LookAtImage(bytes.substr(0, kImageLength));
+  if (look.controlByte) {
+    return ControlByte(bytes.substr(0, kImageLength));
   }
-  if (LayoutInPlace(bytes)) {
+  if (!look.layoutWrong) {
     return std::nullopt;
   }
   return MisplacedLabel(ImageReader(bytes));
