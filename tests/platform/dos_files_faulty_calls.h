@@ -167,8 +167,8 @@ class FaultyFileCalls final : public FileCalls {
     return Hit(Call::kRecordLock) ? -1 : real_.RecordLock(fd, command, lock);
   }
   int Lease(int fd, int type) override { return Hit(Call::kLease) ? -1 : real_.Lease(fd, type); }
-  int ListDirectory(int directory, std::vector<ListedName>& names) override {
-    return Hit(Call::kListDirectory) ? -1 : real_.ListDirectory(directory, names);
+  int ListDirectory(int directory, const NameVisitor& each) override {
+    return Hit(Call::kListDirectory) ? -1 : real_.ListDirectory(directory, each);
   }
 
  private:

@@ -158,7 +158,14 @@ int SystemFileCalls::Lease(int fd, int type) {
   return ::fcntl(fd, F_SETLEASE, type);
 }
 
-int SystemFileCalls::ListDirectory(int directory, std::vector<ListedName>& names) {
+int ListDirectoryNames(FileCalls& calls, int directory, std::vector<ListedName>& names) {
+  names.clear();
+  return calls.ListDirectory(directory, [&](std::string_view name, unsigned char type) {
+    names.push_back({std::string(name), type});
+  });
+}
+
+int SystemFileCalls::ListDirectory(int directory, const NameVisitor& each) {
   // fdopendir takes over the descriptor it is given: hand it a copy.
   const int copy = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (copy < 0) {
@@ -171,11 +178,10 @@ int SystemFileCalls::ListDirectory(int directory, std::vector<ListedName>& names
     errno = error;
     return -1;
   }
-  names.clear();
   errno = 0;
   while (const dirent* entry = ::readdir(stream)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names.push_back({entry->d_name, entry->d_type});
+      each(entry->d_name, entry->d_type);
     }
     errno = 0;
   }

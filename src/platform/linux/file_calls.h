@@ -9,7 +9,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lw::platform {
@@ -20,6 +22,9 @@ struct ListedName {
   std::string name;
   unsigned char type = 0;
 };
+
+// Takes each name of a directory listing and its DT_ value, as it is read.
+using NameVisitor = std::function<void(std::string_view name, unsigned char type)>;
 
 class FileCalls {
  public:
@@ -58,14 +63,19 @@ class FileCalls {
   // fcntl(2) with F_SETLEASE: a write lease is granted only while no other
   // descriptor of the file is open anywhere.
   virtual int Lease(int fd, int type) = 0;
-  // The names in a directory, "." and ".." left out; returns 0 or -1.
-  virtual int ListDirectory(int directory, std::vector<ListedName>& names) = 0;
+  // Gives `each` the names in a directory as they are read, "." and ".."
+  // left out (so that a caller keeps them as it needs: a folder may hold a
+  // hundred thousand); returns 0 or -1.
+  virtual int ListDirectory(int directory, const NameVisitor& each) = 0;
 };
 
 // Writes all of `count` bytes from `offset` on, past a file size limit
 // failing with EFBIG instead of ending the program (SIGXFSZ held off).
 // Returns 0, or the error (ENOSPC for a write that stores nothing).
 int WriteWholeAt(FileCalls& calls, int fd, const void* bytes, std::size_t count, off_t offset);
+
+// The names in a directory, "." and ".." left out; returns 0 or -1.
+int ListDirectoryNames(FileCalls& calls, int directory, std::vector<ListedName>& names);
 
 // O_TMPFILE refused because the kernel or the file system has no unnamed files.
 bool NoUnnamedFiles(int error);
@@ -96,7 +106,7 @@ class SystemFileCalls final : public FileCalls {
   int LockWhole(int fd, int operation) override;
   int RecordLock(int fd, int command, struct flock* lock) override;
   int Lease(int fd, int type) override;
-  int ListDirectory(int directory, std::vector<ListedName>& names) override;
+  int ListDirectory(int directory, const NameVisitor& each) override;
 };
 
 }  // namespace lw::platform

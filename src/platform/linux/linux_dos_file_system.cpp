@@ -257,7 +257,7 @@ void LinuxDosFileSystem::RemoveStaleTemporaryFilesOnce(int directory) {
     return;
   }
   std::vector<ListedName> names;
-  if (calls_.ListDirectory(directory, names) == 0) {
+  if (ListDirectoryNames(calls_, directory, names) == 0) {
     RemoveStaleTemporaryFiles(calls_, directory, names);
   }
 }

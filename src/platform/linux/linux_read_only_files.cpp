@@ -25,6 +25,23 @@ EntryKind KindOf(mode_t mode) {
   return S_ISDIR(mode) ? EntryKind::kDirectory : EntryKind::kOther;
 }
 
+// What a listed name is, as its directory says; a symbolic link, or a file
+// system that does not say, is looked at.
+EntryKind ListedKind(FileCalls& calls, int folder, const char* name, unsigned char type) {
+  if (type == DT_REG) {
+    return EntryKind::kFile;
+  }
+  if (type == DT_DIR) {
+    return EntryKind::kDirectory;
+  }
+  struct stat status {};
+  if ((type == DT_LNK || type == DT_UNKNOWN) &&
+      calls.StatusAtFollowingLinks(folder, name, &status) == 0) {
+    return KindOf(status.st_mode);
+  }
+  return EntryKind::kOther;
+}
+
 }  // namespace
 
 std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::string_view path,
@@ -104,25 +121,28 @@ std::variant<std::vector<DirectoryEntry>, FileProblem> LinuxReadOnlyFiles::ListD
   const std::string name(directory);
   const FileDescriptor folder(calls_,
                               calls_.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_DIRECTORY, 0));
-  std::vector<ListedName> names;
-  if (folder.get() < 0 || calls_.ListDirectory(folder.get(), names) < 0) {
+  // Shaped for memory: a folder may hold a hundred thousand orders. The names
+  // are kept as they are read in one text (each ended by a zero byte) with
+  // their types, and the entries made once their count is known, so that the
+  // listing is never held twice, nor in a vector grown by doubling.
+  std::string names;
+  std::vector<unsigned char> types;
+  if (folder.get() < 0 ||
+      calls_.ListDirectory(folder.get(), [&](std::string_view listed, unsigned char type) {
+        names.append(listed);
+        names.push_back('\0');
+        types.push_back(type);
+      }) < 0) {
     return ProblemFromErrno(errno);
   }
   std::vector<DirectoryEntry> entries;
-  entries.reserve(names.size());
-  for (ListedName& listed : names) {
-    DirectoryEntry found{std::move(listed.name), EntryKind::kOther};
-    // A symbolic link, or a file system that does not say, is looked at.
-    struct stat status {};
-    if (listed.type == DT_REG) {
-      found.kind = EntryKind::kFile;
-    } else if (listed.type == DT_DIR) {
-      found.kind = EntryKind::kDirectory;
-    } else if ((listed.type == DT_LNK || listed.type == DT_UNKNOWN) &&
-               calls_.StatusAtFollowingLinks(folder.get(), found.name.c_str(), &status) == 0) {
-      found.kind = KindOf(status.st_mode);
-    }
-    entries.push_back(std::move(found));
+  entries.reserve(types.size());
+  std::size_t at = 0;
+  for (const unsigned char type : types) {
+    const std::size_t end = names.find('\0', at);
+    entries.push_back(
+        {names.substr(at, end - at), ListedKind(calls_, folder.get(), names.c_str() + at, type)});
+    at = end + 1;
   }
   return entries;
 }
