@@ -21,15 +21,23 @@ std::optional<std::string> ScanSavedOrders(platform::ReadOnlyFiles& files,
                                                : "the directory " + platform::SafeText(directory);
     return std::string(kProgram) + "cannot read " + where + ": " + problem->reason + "\n";
   }
-  auto& entries = std::get<std::vector<platform::DirectoryEntry>>(listing);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.name < b.name; });
+  const auto& entries = std::get<std::vector<platform::DirectoryEntry>>(listing);
+  // The entries' places sorted, not the entries: a sort of a hundred thousand
+  // names moves far less.
+  std::vector<const platform::DirectoryEntry*> sorted;
+  sorted.reserve(entries.size());
+  for (const platform::DirectoryEntry& entry : entries) {
+    sorted.push_back(&entry);
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto* a, const auto* b) { return a->name < b->name; });
 
   // One order and one file's bytes at a time, their room kept from file to file.
   app::PurchaseOrder order;
   std::string path = directory + "/";
   const std::size_t pathStart = path.size();
-  for (const platform::DirectoryEntry& entry : entries) {
+  for (const platform::DirectoryEntry* const listed : sorted) {
+    const platform::DirectoryEntry& entry = *listed;
     if (entry.kind == platform::EntryKind::kDirectory) {
       continue;
     }
