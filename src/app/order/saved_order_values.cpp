@@ -1,6 +1,7 @@
 // The values of a saved order: its texts, the numbers its fields show, and
 // the extensions and totals its value cells show.
 
+#include <array>
 #include <cmath>
 
 #include "app/order/entry_fields.h"
@@ -22,8 +23,17 @@ using saved_image::ImageReader;
 // The first character of a number field's text that the field does not take
 // when typed (a blank is a cell left as it was); nothing when it takes them all.
 std::optional<char> RefusedCharacter(std::string_view text) {
+  // Looked up in a table of every code, since the batch modes look at every
+  // number field of every order.
+  static const std::array<bool, 256> kTaken = [] {
+    std::array<bool, 256> taken{};
+    for (std::size_t code = 0; code < taken.size(); ++code) {
+      taken[code] = code == ' ' || screen::NumberFieldTakes(static_cast<std::uint8_t>(code));
+    }
+    return taken;
+  }();
   for (const char c : text) {
-    if (c != ' ' && !screen::NumberFieldTakes(static_cast<std::uint8_t>(c))) {
+    if (!kTaken[static_cast<std::uint8_t>(c)]) {
       return c;
     }
   }
@@ -61,13 +71,15 @@ std::variant<Reading, UnreadableOrder> ReadNumberField(const ImageReader& image,
     zero.reading = FieldReading::Value;
     return zero;
   }
-  if (text.find(saved_image::kOverflowMark) != std::string_view::npos) {
-    return UnreadableOrder{"the overflow mark \"%\" stands in " + FieldName(row, column) + " (" +
-                           Quoted(text) +
-                           "): its value was too wide for the field and cannot be read back"};
-  }
-  if (auto untypeable = Untypeable(text, row, column)) {
-    return *untypeable;
+  // The overflow mark is no character the field takes: the text is looked
+  // at once, and again only where it holds one the field does not take.
+  if (RefusedCharacter(text)) {
+    if (text.find(saved_image::kOverflowMark) != std::string_view::npos) {
+      return UnreadableOrder{"the overflow mark \"%\" stands in " + FieldName(row, column) + " (" +
+                             Quoted(text) +
+                             "): its value was too wide for the field and cannot be read back"};
+    }
+    return *Untypeable(text, row, column);
   }
   const Reading reading = read(text);
   if (reading.reading != FieldReading::Value) {
