@@ -1,6 +1,7 @@
 #include "batch/order_csv.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 
@@ -33,11 +34,18 @@ std::string DateField(const app::PurchaseOrder& order) {
 }
 
 // One field of a CSV record (RFC 4180): quoted when it holds a comma, a
-// quote or a line break, its quotes doubled.
+// quote or a line break, its quotes doubled. (The look is a table lookup
+// per byte: every text of every order passes through here.)
 void AppendCsvField(std::string& record, std::string_view text) {
-  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
-    return c == ',' || c == '"' || c == '\r' || c == '\n';
-  });
+  static const std::array<bool, 256> kQuoted = [] {
+    std::array<bool, 256> quoted{};
+    for (const char c : {',', '"', '\r', '\n'}) {
+      quoted[static_cast<unsigned char>(c)] = true;
+    }
+    return quoted;
+  }();
+  const bool quoted = std::any_of(text.begin(), text.end(),
+                                  [](char c) { return kQuoted[static_cast<unsigned char>(c)]; });
   if (!quoted) {
     record += text;
     return;
@@ -52,8 +60,8 @@ void AppendCsvField(std::string& record, std::string_view text) {
   record += '"';
 }
 
-// Appended to `out`, so that an order's rows are made in one text.
-void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+// The fields, each after a comma but the first.
+void AppendCsvFields(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
     if (!first) {
@@ -62,6 +70,11 @@ void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> f
     first = false;
     AppendCsvField(out, field);
   }
+}
+
+// Appended to `out`, so that an order's rows are made in one text.
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+  AppendCsvFields(out, fields);
   out += "\r\n";
 }
 
@@ -95,15 +108,20 @@ std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOr
                              AmountText(order.tax), AmountText(order.grandTotal)});
     return record;
   }
+  // The fields every row of the order begins with, made once.
+  std::string lead;
+  AppendCsvFields(lead, {fileField, date, supplier});
+  lead += ',';
   std::string out;
   out.reserve(512);
   for (const app::LineItem& item : order.items) {
     if (item.quantity == 0) {
       continue;  // a cleared item
     }
-    AppendCsvRecord(out, {fileField, date, supplier, TextField(Utf8(item.catNo)),
-                          std::to_string(item.quantity), TextField(Utf8(item.description)),
-                          AmountText(item.unitPrice), AmountText(item.extension)});
+    out += lead;
+    AppendCsvRecord(out, {TextField(Utf8(item.catNo)), std::to_string(item.quantity),
+                          TextField(Utf8(item.description)), AmountText(item.unitPrice),
+                          AmountText(item.extension)});
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/utf8.h"
@@ -80,15 +81,21 @@ char Cp437AsciiLookalike(std::uint8_t code) {
 }
 
 std::string Cp437ToUtf8(std::string_view cp437Text) {
-  std::string out;
-  out.reserve(cp437Text.size());
-  for (char c : cp437Text) {
-    // The printable ASCII codes are their own glyphs: copied as they are, since
-    // the batch modes turn every text of every order (mostly ASCII) through here.
-    if (c >= 0x20 && c <= 0x7E) {
-      out.push_back(c);
+  // The printable ASCII codes are their own glyphs: a text of only those (as
+  // most are: the batch modes turn every text of every order through here)
+  // is copied whole, and the rest from the first other code on.
+  const auto printable = [](char c) { return c >= 0x20 && c <= 0x7E; };
+  const auto other = std::find_if_not(cp437Text.begin(), cp437Text.end(), printable);
+  std::string out(cp437Text.begin(), other);
+  if (other == cp437Text.end()) {
+    return out;
+  }
+  out.reserve(cp437Text.size() + 8);
+  for (auto c = other; c != cp437Text.end(); ++c) {
+    if (printable(*c)) {
+      out.push_back(*c);
     } else {
-      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(*c)));
     }
   }
   return out;

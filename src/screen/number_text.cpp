@@ -302,6 +302,11 @@ long long TakeExponent(TypedText& typed) {
   return negative ? -exponent : exponent;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The value of `digits` (at least one, the first not 0) times ten to the
 // power `power`, correctly rounded to a double.
 double DigitsTimesPowerOfTen(const std::string& digits, long long power, bool negative) {
@@ -310,9 +315,6 @@ double DigitsTimesPowerOfTen(const std::string& digits, long long power, bool ne
   // value correctly, as the standard conversion would (and far quicker: the
   // batch modes read every number of every saved order).
   if (digits.size() <= 15 && power >= -22 && power <= 22) {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double mantissa = 0;
     for (const char digit : digits) {
       mantissa = mantissa * 10 + (digit - '0');
@@ -340,9 +342,44 @@ double DigitsTimesPowerOfTen(const std::string& digits, long long power, bool ne
   return value;
 }
 
+// A plain decimal, as most fields hold it ("12", "2.50", blanks around it),
+// of at most 15 digits, read in one pass: the same one operation on the same
+// exact integer and power of ten as DigitsTimesPowerOfTen, so the same value
+// (the batch modes read every number of every saved order). Nothing for any
+// other text, which the general reading takes.
+std::optional<double> PlainDecimal(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view plain = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  double mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (const char c : plain) {
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + (c - '0');
+      ++digits;
+      decimals += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || digits > 15) {
+    return std::nullopt;
+  }
+  return decimals == 0 ? mantissa : mantissa / kPowersOfTen[decimals];
+}
+
 }  // namespace
 
 double TextToNumber(std::string_view text) {
+  if (const std::optional<double> plain = PlainDecimal(text)) {
+    return *plain;
+  }
   TypedText typed(text);
   const bool negative = TakeSign(typed);
   const Mantissa mantissa = TakeMantissa(typed);

@@ -285,5 +285,27 @@ TEST(TextToNumberTest, AgreesWithTheCorrectlyRoundedConversion) {
   }
 }
 
+// A plain decimal as the fields hold it (digits, a point anywhere or none,
+// blanks around), which is read in one pass up to 15 digits, reads as the C
+// library's correctly rounded conversion reads it, within and past 15 digits.
+TEST(TextToNumberTest, APlainDecimalAgreesWithTheCorrectlyRoundedConversion) {
+  std::mt19937 random(20270103);
+  for (int index = 0; index < 200000; ++index) {
+    const int digitCount = 1 + static_cast<int>(random() % 18);
+    std::string digits;
+    for (int digit = 0; digit < digitCount; ++digit) {
+      digits += static_cast<char>('0' + random() % 10);
+    }
+    // A point at any place, or none (a place past the digits).
+    const auto point = static_cast<std::size_t>(random() % static_cast<unsigned>(digitCount + 2));
+    const std::string number =
+        point > digits.size() ? digits : digits.substr(0, point) + "." + digits.substr(point);
+    const std::string text =
+        std::string(random() % 3, ' ') + number + std::string(random() % 3, ' ');
+    SCOPED_TRACE(text);
+    ASSERT_EQ(TextToNumber(text), std::strtod(text.c_str(), nullptr));
+  }
+}
+
 }  // namespace
 }  // namespace lw::screen
