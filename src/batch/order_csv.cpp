@@ -18,8 +18,12 @@ namespace {
 // one (a tab or a carriage return first) is written after an apostrophe,
 // which spreadsheets take as "text follows". "-" stays as it is: negative
 // amounts and the names of orders of a blank or one-digit day begin with it.
+bool TakenForAFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 std::string TextField(std::string text) {
-  if (!text.empty() && std::string_view("=+@\t\r").find(text.front()) != std::string_view::npos) {
+  if (TakenForAFormula(text)) {
     text.insert(text.begin(), '\'');
   }
   return text;
@@ -72,6 +76,21 @@ void AppendCsvFields(std::string& out, std::initializer_list<std::string_view> f
   }
 }
 
+// A field's code page 437 text as a CSV field, appended to `out`. Shaped for
+// speed: a text of printable ASCII that no spreadsheet takes for a formula
+// (as most are) is its own UTF-8 and goes in as it is, with no text made for
+// it; any other goes the general way.
+void AppendTextField(std::string& out, std::string_view cp437) {
+  const std::string_view text = Trimmed(cp437);
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  if (ascii && !TakenForAFormula(text)) {
+    AppendCsvField(out, text);
+  } else {
+    AppendCsvField(out, TextField(Utf8(cp437)));
+  }
+}
+
 // Appended to `out`, so that an order's rows are made in one text.
 void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
   AppendCsvFields(out, fields);
@@ -119,9 +138,13 @@ std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOr
       continue;  // a cleared item
     }
     out += lead;
-    AppendCsvRecord(out, {TextField(Utf8(item.catNo)), std::to_string(item.quantity),
-                          TextField(Utf8(item.description)), AmountText(item.unitPrice),
-                          AmountText(item.extension)});
+    AppendTextField(out, item.catNo);
+    out += ',';
+    AppendCsvFields(out, {std::to_string(item.quantity)});
+    out += ',';
+    AppendTextField(out, item.description);
+    out += ',';
+    AppendCsvRecord(out, {AmountText(item.unitPrice), AmountText(item.extension)});
   }
   return out;
 }

@@ -1,17 +1,32 @@
 #include "batch/order_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
 namespace lw::batch {
 
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return {};
+  // Shaped for speed: the fields are padded with blanks, and every field of
+  // every order is trimmed; the blanks at the end are passed over eight at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  std::size_t end = text.size();
+  for (std::uint64_t eight = 0; end >= 8; end -= 8) {
+    std::memcpy(&eight, text.data() + end - 8, 8);
+    if (eight != kEightBlanks) {
+      break;
+    }
   }
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  while (end > 0 && text[end - 1] == ' ') {
+    --end;
+  }
+  std::size_t first = 0;
+  while (first < end && text[first] == ' ') {
+    ++first;
+  }
+  return text.substr(first, end - first);
 }
 
 std::string Utf8(std::string_view cp437) {

@@ -1,5 +1,7 @@
 #include "platform/safe_text.h"
 
+#include <algorithm>
+
 #include "platform/utf8.h"
 
 namespace lw::platform {
@@ -12,6 +14,11 @@ bool IsControl(char32_t character) {
 }  // namespace
 
 std::string SafeText(std::string_view text) {
+  // Printable ASCII is safe as it is: such a text (as most file names are:
+  // the batch modes name every file of a folder) is copied whole.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+    return std::string(text);
+  }
   std::string safe;
   safe.reserve(text.size());
   while (!text.empty()) {

@@ -87,5 +87,30 @@ TEST(OrderCsvTest, ATextASpreadsheetWouldRunAsAFormulaIsWrittenAfterAnApostrophe
             "=x,1.00,1.00\r\n");
 }
 
+// Each text without the blanks that pad it, however many (less or more than
+// eight, none, all), in UTF-8, quoted where it holds a comma or a quote.
+TEST(OrderCsvTest, AFieldIsWrittenWithoutItsBlanksInUtf8) {
+  app::PurchaseOrder order = Dated("02", "01", "2027");
+  auto text = [](std::string typed, std::size_t width) {
+    typed.resize(width, ' ');
+    return typed;
+  };
+  order.orderedFrom = text("  Acme  Tools", 67);
+  const std::string full(40, 'x');
+  order.items[0] = {text("  A-1 B", 11), 1, full, 1.0f, 1.0f};
+  order.items[1] = {text("12345678901", 11), 1,
+                    text("\x9C"
+                         "5, \"best\"",
+                         40),
+                    1.0f, 1.0f};
+  order.items[2] = {text("", 11), 1, text("  \x01 x", 40), 1.0f, 1.0f};
+  const std::string lead = "O.LWR,2027-01-02,Acme  Tools,";
+  EXPECT_EQ(CsvLines({{"O.LWR", order}}, CsvRows::kLineItems),
+            "file,date,supplier,catalogue number,quantity,description,unit price,extension\r\n" +
+                lead + "A-1 B,1," + full + ",1.00,1.00\r\n" + lead +
+                "12345678901,1,\"\u00A35, \"\"best\"\"\",1.00,1.00\r\n" + lead +
+                ",1,\u263A x,1.00,1.00\r\n");
+}
+
 }  // namespace
 }  // namespace lw::batch
