@@ -148,13 +148,12 @@ std::string PrintedText(std::string_view mask, float value) {
   const bool negative = value < 0;
   const std::optional<std::int64_t> quick = QuickScaledHalfUp(std::fabs(value), layout.decimals);
   const ValueDigits digits(quick ? 0.0 : std::fabs(static_cast<double>(value)));
-  const std::string fixed =
+  std::string fixed =
       quick ? QuickFixedText(*quick, negative, layout) : FixedText(digits, negative, layout);
   const auto width = static_cast<std::size_t>(layout.Width());
   if (fixed.size() <= width) {
-    std::string text(width, ' ');
-    text.replace(width - fixed.size(), fixed.size(), fixed);
-    return text;
+    fixed.insert(0, width - fixed.size(), ' ');  // in place: the reader prints every amount
+    return fixed;
   }
   constexpr std::size_t kMostExtraPositions = 4;
   if (fixed.size() - width <= kMostExtraPositions) {
