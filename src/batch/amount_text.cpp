@@ -8,32 +8,12 @@
 #include "screen/number_text.h"
 
 namespace lw::batch {
+namespace {
 
-std::string AmountText(float amount) {
-  if (!std::isfinite(amount)) {
-    return screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
-  }
+// The amount rounded half up to two places from its 16 significant digits.
+std::string AmountFromDigits(double amount) {
   constexpr int kDecimals = 2;
-  if (auto hundredths = screen::QuickScaledHalfUp(std::fabs(amount), kDecimals)) {
-    // Written from the right: the cents, the point, the units (at least "0"), the sign.
-    char text[24];
-    char* const end = text + sizeof text;
-    char* at = end;
-    std::int64_t left = *hundredths;
-    for (int digit = 0; digit < kDecimals + 1 || left > 0; ++digit) {
-      if (digit == kDecimals) {
-        *--at = '.';
-      }
-      *--at = static_cast<char>('0' + left % 10);
-      left /= 10;
-    }
-    // Zero has no sign, however small the amount that rounds to it.
-    if (amount < 0 && *hundredths != 0) {
-      *--at = '-';
-    }
-    return std::string(at, end);
-  }
-  const double magnitude = std::fabs(static_cast<double>(amount));
+  const double magnitude = std::fabs(amount);
   // The digits from the units (or the first digit) down to the hundredths.
   std::string digits;
   int roundingDigit = 0;
@@ -66,6 +46,39 @@ std::string AmountText(float amount) {
     text.insert(text.begin(), '-');
   }
   return text;
+}
+
+}  // namespace
+
+std::string AmountText(float amount) {
+  if (!std::isfinite(amount)) {
+    return screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
+  }
+  constexpr int kDecimals = 2;
+  if (auto hundredths = screen::QuickScaledHalfUp(std::fabs(amount), kDecimals)) {
+    // Written from the right: the cents, the point, the units (at least "0"), the sign.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* at = end;
+    std::int64_t left = *hundredths;
+    for (int digit = 0; digit < kDecimals + 1 || left > 0; ++digit) {
+      if (digit == kDecimals) {
+        *--at = '.';
+      }
+      *--at = static_cast<char>('0' + left % 10);
+      left /= 10;
+    }
+    // Zero has no sign, however small the amount that rounds to it.
+    if (amount < 0 && *hundredths != 0) {
+      *--at = '-';
+    }
+    return std::string(at, end);
+  }
+  return AmountFromDigits(amount);
+}
+
+std::string AmountText(float worked, const std::optional<double>& shown) {
+  return shown ? AmountFromDigits(*shown) : AmountText(worked);
 }
 
 std::string PercentText(float percent) {

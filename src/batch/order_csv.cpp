@@ -114,17 +114,21 @@ std::string CsvHeading(CsvRows rows) {
                     "other charges", "tax percent", "tax", "grand total"});
 }
 
-std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOrder& order) {
+std::string CsvRowsOf(CsvRows rows,
+                      std::string_view file,
+                      const app::PurchaseOrder& order,
+                      const app::ShownAmounts& shown) {
   const std::string fileField = TextField(platform::SafeText(file));
   const std::string date = DateField(order);
   const std::string supplier = TextField(Utf8(order.orderedFrom));
   if (rows == CsvRows::kOrders) {
     std::string record;
     record.reserve(160);
-    AppendCsvRecord(record, {fileField, date, supplier, std::to_string(ItemCount(order)),
-                             AmountText(order.subtotal), AmountText(order.shipping),
-                             AmountText(order.otherCharges), PercentText(order.taxPercent),
-                             AmountText(order.tax), AmountText(order.grandTotal)});
+    AppendCsvRecord(
+        record, {fileField, date, supplier, std::to_string(ItemCount(order)),
+                 AmountText(order.subtotal, shown.subtotal), AmountText(order.shipping),
+                 AmountText(order.otherCharges), PercentText(order.taxPercent),
+                 AmountText(order.tax, shown.tax), AmountText(order.grandTotal, shown.grandTotal)});
     return record;
   }
   // The fields every row of the order begins with, made once.
@@ -133,7 +137,8 @@ std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOr
   lead += ',';
   std::string out;
   out.reserve(512);
-  for (const app::LineItem& item : order.items) {
+  for (std::size_t index = 0; index < order.items.size(); ++index) {
+    const app::LineItem& item = order.items[index];
     if (item.quantity == 0) {
       continue;  // a cleared item
     }
@@ -144,7 +149,8 @@ std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOr
     out += ',';
     AppendTextField(out, item.description);
     out += ',';
-    AppendCsvRecord(out, {AmountText(item.unitPrice), AmountText(item.extension)});
+    AppendCsvRecord(
+        out, {AmountText(item.unitPrice), AmountText(item.extension, shown.extensions[index])});
   }
   return out;
 }

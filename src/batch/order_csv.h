@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/order/purchase_order.h"
+#include "app/order/saved_order.h"
 
 namespace lw::batch {
 
@@ -18,7 +19,10 @@ enum class CsvRows {
 std::string CsvHeading(CsvRows rows);
 
 // The order's rows: one, or one per line item with a quantity (none for an
-// order without one).
-std::string CsvRowsOf(CsvRows rows, std::string_view file, const app::PurchaseOrder& order);
+// order without one). The extensions and totals are those their cells show.
+std::string CsvRowsOf(CsvRows rows,
+                      std::string_view file,
+                      const app::PurchaseOrder& order,
+                      const app::ShownAmounts& shown);
 
 }  // namespace lw::batch

@@ -36,9 +36,12 @@ std::array<std::string_view, 5> Fields(std::string_view line) {
 
 }  // namespace
 
-std::string ListLine(std::string_view file, const app::PurchaseOrder& order) {
+std::string ListLine(std::string_view file,
+                     const app::PurchaseOrder& order,
+                     const app::ShownAmounts& shown) {
   return platform::SafeText(file) + "\t" + DateText(order) + "\t" + Utf8(order.orderedFrom) + "\t" +
-         std::to_string(ItemCount(order)) + "\t" + AmountText(order.grandTotal) + "\n";
+         std::to_string(ItemCount(order)) + "\t" + AmountText(order.grandTotal, shown.grandTotal) +
+         "\n";
 }
 
 void AlignedListing::Measure(std::string_view line) {

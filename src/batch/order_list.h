@@ -7,13 +7,16 @@
 #include <string_view>
 
 #include "app/order/purchase_order.h"
+#include "app/order/saved_order.h"
 
 namespace lw::batch {
 
 // The order's line with its fields separated by tabs, as the listing is
 // written into a pipe or a file (for sort, cut or awk). No field holds a tab
-// or a line break.
-std::string ListLine(std::string_view file, const app::PurchaseOrder& order);
+// or a line break. The grand total is the one its cells show.
+std::string ListLine(std::string_view file,
+                     const app::PurchaseOrder& order,
+                     const app::ShownAmounts& shown);
 
 // The listing for a terminal: the lines in columns aligned under a heading,
 // the counts and amounts right-aligned. Each line is measured first.

@@ -34,6 +34,7 @@ std::optional<std::string> ScanSavedOrders(platform::ReadOnlyFiles& files,
 
   // One order and one file's bytes at a time, their room kept from file to file.
   app::PurchaseOrder order;
+  app::ShownAmounts shown;
   std::string path = directory + "/";
   const std::size_t pathStart = path.size();
   for (const platform::DirectoryEntry* const listed : sorted) {
@@ -51,13 +52,13 @@ std::optional<std::string> ScanSavedOrders(platform::ReadOnlyFiles& files,
       if (auto* unreadable = std::get_if<app::UnreadableOrder>(&bytes)) {
         refused = std::move(*unreadable);
       } else {
-        refused = app::ReadOrderValues(std::get<std::string>(bytes), order);
+        refused = app::ReadOrderValues(std::get<std::string>(bytes), order, shown);
       }
     }
     const bool goOn =
         refused ? scan.passOver(std::string(kProgram) + "passed over " +
                                 platform::SafeText(entry.name) + ": " + refused->reason + "\n")
-                : scan.take(entry.name, order);
+                : scan.take(entry.name, order, shown);
     if (!goOn) {
       break;
     }

@@ -20,11 +20,13 @@ int ListSavedOrders(platform::ReadOnlyFiles& files,
   AlignedListing aligned;
   std::optional<platform::FileProblem> kept;
   OrderScan scan;
-  scan.take = [&](std::string_view file, const app::PurchaseOrder& order) {
+  scan.take = [&](std::string_view file, const app::PurchaseOrder& order,
+                  const app::ShownAmounts& shown) {
     if (list && !Matches(order, pattern)) {
       return true;
     }
-    const std::string text = list ? ListLine(file, order) : CsvRowsOf(csvRows, file, order);
+    const std::string text =
+        list ? ListLine(file, order, shown) : CsvRowsOf(csvRows, file, order, shown);
     if (list && request.aligned) {
       aligned.Measure(text);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -370,6 +371,68 @@ TEST(SavedOrderTest, TypedTextTheFormLeavesIsReadWithTheAmountsTheFileShows) {
     EXPECT_EQ(order.subtotal, 27.5f);
     EXPECT_EQ(order.tax, 2.2f);
     EXPECT_EQ(order.grandTotal, 33.7f);
+  }
+}
+
+// A value cell showing an amount that no single holds to the cent (written
+// by another program: "555552.20", whose nearest single is 555552.1875, which
+// the form shows as 555552.19): the order holds the single, the form shows the
+// file's cells, and the amount shown is kept beside the order for the lists.
+// A cell showing its single as the form writes it keeps nothing beside it.
+TEST(SavedOrderTest, AValueCellIsKeptToTheCentAsItShowsBesideTheSingleTheOrderHolds) {
+  const std::string acme = AcmeFile();
+  struct Case {
+    int row;
+    std::string cells;                           // columns 71 to 80
+    std::optional<double> ShownAmounts::*total;  // nothing: item 1's extension
+    float single;                                // what the order holds
+    std::optional<double> shown;
+  };
+  const Case cases[] = {
+      {22, " 555552.20", &ShownAmounts::tax, 555552.1875f, 555552.20},
+      {21, "%555552.20", &ShownAmounts::subtotal, 555552.1875f, 555552.20},
+      {7, "%555552.20", nullptr, 555552.1875f, 555552.20},
+      {23, "    0.0049", &ShownAmounts::grandTotal, 0.0049f, 0.0049},
+      {7, "      7.50", nullptr, 7.5f, std::nullopt},  // as the form writes it
+      {22, "      2.20", &ShownAmounts::tax, 2.2f, std::nullopt},
+  };
+  for (const Case& shown : cases) {
+    SCOPED_TRACE(shown.cells);
+    std::string changed = acme;
+    changed.replace(static_cast<std::size_t>((shown.row - 1) * 80 + 70), 10, shown.cells);
+    PurchaseOrder order;
+    ShownAmounts amounts;
+    ASSERT_EQ(ReadOrderValues(changed, order, amounts), std::nullopt);
+    const std::optional<double> ShownAmounts::*totals[] = {
+        &ShownAmounts::subtotal, &ShownAmounts::tax, &ShownAmounts::grandTotal};
+    if (shown.total == nullptr && shown.shown) {
+      // Totals worked out from another extension: each is as its cell shows it.
+      EXPECT_EQ(amounts.subtotal, 27.5);
+      EXPECT_EQ(amounts.tax, 2.2);
+      EXPECT_EQ(amounts.grandTotal, 33.7);
+    } else {
+      for (const auto total : totals) {
+        EXPECT_EQ(amounts.*total, total == shown.total ? shown.shown : std::nullopt);
+      }
+    }
+    for (std::size_t item = 0; item < amounts.extensions.size(); ++item) {
+      EXPECT_EQ(amounts.extensions[item],
+                item == 0 && shown.total == nullptr ? shown.shown : std::nullopt);
+    }
+    const float held = shown.total == &ShownAmounts::subtotal ? order.subtotal
+                       : shown.total == &ShownAmounts::tax    ? order.tax
+                       : shown.total != nullptr               ? order.grandTotal
+                                                              : order.items[0].extension;
+    EXPECT_EQ(held, shown.single);
+    // Opened again, the form shows the file's own cells.
+    const SavedOrder opened = Read(changed);
+    EXPECT_EQ(opened.order, order);
+    std::string painted;
+    for (int column = 71; column <= 80; ++column) {
+      painted += static_cast<char>(
+          opened.cells[static_cast<std::size_t>((shown.row - 1) * 80 + column - 1)].character);
+    }
+    EXPECT_EQ(painted, shown.cells);
   }
 }
 

@@ -18,7 +18,7 @@ std::string CsvLines(const std::vector<std::pair<std::string, app::PurchaseOrder
                      CsvRows rows) {
   std::string csv = CsvHeading(rows);
   for (const auto& [file, order] : orders) {
-    csv += CsvRowsOf(rows, file, order);
+    csv += CsvRowsOf(rows, file, order, app::ShownAmounts{});
   }
   return csv;
 }

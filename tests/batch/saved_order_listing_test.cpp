@@ -217,6 +217,61 @@ TEST_F(SavedOrdersDirectory, CsvOfOrdersHasARowForEachOrderWithItsChargesTaxAndT
   EXPECT_EQ(ReadWithPython(csv.out), expected);
 }
 
+// The amount a value cell (columns 71 to 80 of `row`) shows, without the
+// blanks and the overflow mark.
+std::string ShownAmount(const std::string& file, int row) {
+  std::string cells = file.substr(static_cast<std::size_t>((row - 1) * 80 + 70), 10);
+  cells.erase(0, cells.find_first_not_of(" %"));
+  return cells;
+}
+
+// The extensions and totals listed and exported are those the value cells
+// show: an order the form made with amounts too wide for their masks, and
+// cells another program wrote with amounts no single holds to the cent
+// (555552.20, whose nearest single 555552.1875 the form shows as .19).
+TEST(SavedOrdersAmounts, AreThoseTheValueCellsShow) {
+  OrderScript large = AcmeOrder();
+  large.items[0] = {"ab-100", "9999", "Widgets", "55.56"};
+  large.taxPercent = "7.25";
+  const std::string acme = SavedFileOf(AcmeOrder());
+  auto withCells = [&](int row, std::string cells) {
+    std::string file = acme;
+    file.replace(static_cast<std::size_t>((row - 1) * 80 + 70), 10, cells);
+    return file;
+  };
+  const std::string cases[] = {
+      SavedFileOf(large),          withCells(22, " 555552.20"), withCells(21, "%555552.20"),
+      withCells(23, "%555552.20"), withCells(7, "%555552.20"),
+  };
+  for (const std::string& file : cases) {
+    SCOPED_TRACE(file.substr(6 * 80, 17 * 80));
+    platform::testing::TempDirectory directory;
+    directory.Write("1503ACME.LWR", file);
+    platform::LinuxReadOnlyFiles files;
+    auto list = [&](ListingKind kind) {
+      ListingRequest request;
+      request.kind = kind;
+      request.directory = directory.string();
+      const ListingOutput output = ListSavedOrders(files, request);
+      EXPECT_EQ(output.err, "");
+      return ReadWithPython(output.out);
+    };
+    const auto items = list(ListingKind::kCsvLineItems);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1][7], ShownAmount(file, 7));
+    EXPECT_EQ(items[2][7], ShownAmount(file, 8));
+    const auto orders = list(ListingKind::kCsvOrders);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[1][4], ShownAmount(file, 21));
+    EXPECT_EQ(orders[1][8], ShownAmount(file, 22));
+    EXPECT_EQ(orders[1][9], ShownAmount(file, 23));
+    ListingRequest listing;
+    listing.directory = directory.string();
+    const std::string line = ListSavedOrders(files, listing).out;
+    EXPECT_EQ(line.substr(line.rfind('\t') + 1), ShownAmount(file, 23) + "\n");
+  }
+}
+
 TEST(SavedOrdersEmptyDirectory, ListsNothingAndCsvIsItsHeaderAlone) {
   platform::testing::TempDirectory directory;
   platform::LinuxReadOnlyFiles files;

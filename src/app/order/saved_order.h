@@ -39,6 +39,18 @@ struct UnreadableOrder {
   std::string reason;
 };
 
+// The amounts that value cells show where the order's singles hold another
+// (a value cell a program other than the form wrote, "555552.20", whose
+// nearest single is 555552.1875), in double precision: to the cent, as the
+// cells show them. Nothing for a cell that shows its single as the form
+// writes it, or that is blank.
+struct ShownAmounts {
+  std::array<std::optional<double>, kLineItemCount> extensions;
+  std::optional<double> subtotal;
+  std::optional<double> tax;
+  std::optional<double> grandTotal;
+};
+
 // The order the bytes show. The texts as they stand in their cells;
 // quantities, prices, charges and the tax percentage read from the text they
 // show, as the form reads a field accepted with Enter; the tax rate from the
@@ -54,6 +66,10 @@ std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view by
 // read), in the room its texts have: one order read after another without
 // making a new one each time. Gives why the bytes are refused, else nothing.
 std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order);
+// The same, with the amounts the value cells show where the singles differ.
+std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes,
+                                               PurchaseOrder& order,
+                                               ShownAmounts& shown);
 
 // The form's cells for the bytes of a saved order that ReadOrderValues read
 // as `order`, each in the colour the form gives it.

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "app/order/entry_fields.h"
 #include "app/order/number_fields.h"
@@ -93,12 +95,15 @@ std::variant<Reading, UnreadableOrder> ReadNumberField(const ImageReader& image,
 // the amount as the form works it out, and `shown` whether the form shows it
 // there: where the cells show it so, it is the amount, to the last bit of
 // the single the form holds; else the cells show another (an extension the
-// form kept when a price was left with Esc), and that is read from them.
+// form kept when a price was left with Esc), and that is read from them, as
+// the single the form would hold and, into `cellAmount`, as the amount shown.
 std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
                                                  int row,
                                                  std::string_view mask,
                                                  float worked,
-                                                 bool shown) {
+                                                 bool shown,
+                                                 std::optional<double>& cellAmount) {
+  cellAmount.reset();
   const std::string_view cells = image.View(row, kValueColumn, kValueCells);
   const std::string formText = shown ? screen::PrintedTextInCells(mask, worked, kValueCells) : "";
   const std::size_t blanks = cells.size() - formText.size();
@@ -116,11 +121,13 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
     return UnreadableOrder{FieldName(row, kValueColumn) + " (" + Quoted(cells) +
                            ") shows no amount"};
   }
-  const auto amount = static_cast<float>(screen::TextToNumber(text));
+  const double exact = screen::TextToNumber(text);
+  const auto amount = static_cast<float>(exact);
   if (!std::isfinite(amount)) {
     return UnreadableOrder{FieldName(row, kValueColumn) + " (" + Quoted(cells) +
                            ") shows more than an amount can be"};
   }
+  cellAmount = exact;
   return amount;
 }
 
@@ -147,7 +154,10 @@ std::optional<UnreadableOrder> ReadHeader(const ImageReader& image, PurchaseOrde
 
 // Line item `number`: its texts, its quantity and price as the form reads
 // them, its extension as the file shows it.
-std::optional<UnreadableOrder> ReadItem(const ImageReader& image, int number, LineItem& item) {
+std::optional<UnreadableOrder> ReadItem(const ImageReader& image,
+                                        int number,
+                                        LineItem& item,
+                                        std::optional<double>& shown) {
   const int row = number + kItemRowOffset;
   auto quantity = ReadNumberField(image, row, kQuantityColumn.column,
                                   static_cast<std::size_t>(kQuantityColumn.width), &ReadQuantity);
@@ -166,8 +176,8 @@ std::optional<UnreadableOrder> ReadItem(const ImageReader& image, int number, Li
   item.unitPrice = std::get<AmountReading>(price).value;
   // The form shows an extension for a quantity above 0 only.
   const bool counted = item.quantity > 0;
-  auto extension =
-      ShownAmount(image, row, kPriceMask, counted ? item.quantity * item.unitPrice : 0.0f, counted);
+  auto extension = ShownAmount(image, row, kPriceMask,
+                               counted ? item.quantity * item.unitPrice : 0.0f, counted, shown);
   if (auto* refused = std::get_if<UnreadableOrder>(&extension)) {
     return std::move(*refused);
   }
@@ -203,11 +213,18 @@ std::optional<UnreadableOrder> ReadCharges(const ImageReader& image, PurchaseOrd
 }
 
 // The totals worked out again, then taken as the file shows them.
-std::optional<UnreadableOrder> ReadTotals(const ImageReader& image, PurchaseOrder& order) {
+std::optional<UnreadableOrder> ReadTotals(const ImageReader& image,
+                                          PurchaseOrder& order,
+                                          ShownAmounts& shown) {
   WorkOutTotals(order);
-  for (const TotalLine& line : kTotalLines) {
+  // In the order of the total lines.
+  std::optional<double>* const shownTotals[] = {&shown.subtotal, &shown.tax, &shown.grandTotal};
+  static_assert(std::size(kTotalLines) == std::size(shownTotals));
+  for (std::size_t index = 0; index < std::size(kTotalLines); ++index) {
+    const TotalLine& line = kTotalLines[index];
     // The form shows a total above 0 only.
-    auto total = ShownAmount(image, line.row, line.mask, order.*line.value, order.*line.value > 0);
+    auto total = ShownAmount(image, line.row, line.mask, order.*line.value, order.*line.value > 0,
+                             *shownTotals[index]);
     if (auto* refused = std::get_if<UnreadableOrder>(&total)) {
       return std::move(*refused);
     }
@@ -219,7 +236,9 @@ std::optional<UnreadableOrder> ReadTotals(const ImageReader& image, PurchaseOrde
 }  // namespace
 
 // Every field is written; texts into the room they have (an order read before).
-std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order) {
+std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes,
+                                               PurchaseOrder& order,
+                                               ShownAmounts& shown) {
   if (auto wrong = saved_image::CheckImage(bytes)) {
     return wrong;
   }
@@ -228,14 +247,20 @@ std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseO
     return refused;
   }
   for (int number = 1; number <= kLineItemCount; ++number) {
-    if (auto refused = ReadItem(image, number, order.items[static_cast<std::size_t>(number - 1)])) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    if (auto refused = ReadItem(image, number, order.items[index], shown.extensions[index])) {
       return refused;
     }
   }
   if (auto refused = ReadCharges(image, order)) {
     return refused;
   }
-  return ReadTotals(image, order);
+  return ReadTotals(image, order, shown);
+}
+
+std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes, PurchaseOrder& order) {
+  ShownAmounts shown;
+  return ReadOrderValues(bytes, order, shown);
 }
 
 std::variant<PurchaseOrder, UnreadableOrder> ReadOrderValues(std::string_view bytes) {

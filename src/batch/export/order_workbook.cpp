@@ -59,12 +59,13 @@ Cell DateCell(const app::PurchaseOrder& order) {
   return {IsoDateText(*date), std::nullopt, date};
 }
 
-// What a row is made from: the order's file and date, the order, and for a
-// row of the line items sheet the item.
+// What a row is made from: the order's file and date, the order and the
+// amounts its cells show, and for a row of the line items sheet the item.
 struct RowSource {
   std::string_view file;  // made safe
   const Cell& date;
   const app::PurchaseOrder& order;
+  const app::ShownAmounts& shown;
   const app::LineItem* item = nullptr;
 };
 
@@ -100,7 +101,9 @@ constexpr std::array kOrderColumns = {
     Column{"Items", Kind::kCount,
            [](const RowSource& r) { return NumberCell(std::to_string(ItemCount(r.order))); }},
     Column{"Subtotal", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.order.subtotal)); }},
+           [](const RowSource& r) {
+             return NumberCell(AmountText(r.order.subtotal, r.shown.subtotal));
+           }},
     Column{"Shipping charges", Kind::kAmount,
            [](const RowSource& r) { return NumberCell(AmountText(r.order.shipping)); }},
     Column{"Other charges", Kind::kAmount,
@@ -108,9 +111,11 @@ constexpr std::array kOrderColumns = {
     Column{"Tax percent", Kind::kPercent,
            [](const RowSource& r) { return NumberCell(PercentText(r.order.taxPercent)); }},
     Column{"Tax", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.order.tax)); }},
+           [](const RowSource& r) { return NumberCell(AmountText(r.order.tax, r.shown.tax)); }},
     Column{"Grand total", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.order.grandTotal)); }},
+           [](const RowSource& r) {
+             return NumberCell(AmountText(r.order.grandTotal, r.shown.grandTotal));
+           }},
     Column{"Comments", Kind::kText, [](const RowSource& r) { return Text(r.order.comments); }},
 };
 
@@ -126,7 +131,10 @@ constexpr std::array kItemColumns = {
     Column{"Unit price", Kind::kAmount,
            [](const RowSource& r) { return NumberCell(AmountText(r.item->unitPrice)); }},
     Column{"Extension", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.item->extension)); }},
+           [](const RowSource& r) {
+             const auto index = static_cast<std::size_t>(r.item - r.order.items.data());
+             return NumberCell(AmountText(r.item->extension, r.shown.extensions[index]));
+           }},
 };
 
 // A record holds the order's row, then its items' rows, each ended by
@@ -304,14 +312,16 @@ OrderWorkbook::~OrderWorkbook() {
   }
 }
 
-std::string OrderWorkbook::Record(std::string_view file, const app::PurchaseOrder& order) {
+std::string OrderWorkbook::Record(std::string_view file,
+                                  const app::PurchaseOrder& order,
+                                  const app::ShownAmounts& shown) {
   const std::string name = platform::SafeText(file);
   const Cell date = DateCell(order);
   std::string record;
-  AppendRow(record, kOrderColumns, {name, date, order});
+  AppendRow(record, kOrderColumns, {name, date, order, shown});
   for (const app::LineItem& item : order.items) {
     if (item.quantity != 0) {  // not a cleared item
-      AppendRow(record, kItemColumns, {name, date, order, &item});
+      AppendRow(record, kItemColumns, {name, date, order, shown, &item});
     }
   }
   return record;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/order/purchase_order.h"
+#include "app/order/saved_order.h"
 
 namespace lw::batch {
 
@@ -30,8 +31,11 @@ class OrderWorkbook {
   OrderWorkbook& operator=(const OrderWorkbook&) = delete;
 
   // The rows of both sheets for the order saved in the file named `file` (a
-  // name as the directory holds it, which need not be UTF-8), as one text.
-  static std::string Record(std::string_view file, const app::PurchaseOrder& order);
+  // name as the directory holds it, which need not be UTF-8), as one text;
+  // the extensions and totals those its cells show.
+  static std::string Record(std::string_view file,
+                            const app::PurchaseOrder& order,
+                            const app::ShownAmounts& shown);
 
   // Adds the rows of a record to their sheets.
   void Add(std::string_view record);

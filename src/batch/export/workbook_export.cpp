@@ -22,9 +22,10 @@ ExportResult ExportWorkbook(platform::ReadOnlyFiles& files,
   DateOrderedRows rows(scratch);
   std::optional<platform::FileProblem> kept;
   OrderScan scan;
-  scan.take = [&](std::string_view file, const app::PurchaseOrder& order) {
+  scan.take = [&](std::string_view file, const app::PurchaseOrder& order,
+                  const app::ShownAmounts& shown) {
     if (Matches(order, pattern)) {
-      kept = rows.Add(DateKeyOf(order), OrderWorkbook::Record(file, order));
+      kept = rows.Add(DateKeyOf(order), OrderWorkbook::Record(file, order, shown));
     }
     return !kept;
   };
