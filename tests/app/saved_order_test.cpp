@@ -11,6 +11,7 @@
 
 #include "app/order/order_form_layout.h"
 #include "app/order/saved_order.h"
+#include "app/order/saved_order_image.h"
 #include "order_script.h"
 #include "screen/number_text.h"
 
@@ -454,6 +455,19 @@ TEST(SavedOrderTest, CountsAreWrittenWithCommasBetweenThousands) {
   EXPECT_EQ(CountText(999), "999");
   EXPECT_EQ(CountText(1842), "1,842");
   EXPECT_EQ(CountText(1234567890), "1,234,567,890");
+}
+
+// The reader's look for a blank field, eight cells at a time: a text of
+// any length up to past two words, with one cell not blank anywhere in it.
+TEST(SavedOrderTest, AFieldIsBlankOnlyWhenEveryCellIs) {
+  for (std::size_t length = 0; length <= 17; ++length) {
+    EXPECT_TRUE(saved_image::AllBlanks(std::string(length, ' '))) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, ' ');
+      text[at] = '0';
+      EXPECT_FALSE(saved_image::AllBlanks(text)) << length << " " << at;
+    }
+  }
 }
 
 }  // namespace

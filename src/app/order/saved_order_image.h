@@ -3,6 +3,8 @@
 // (saved_order_*.cpp): rows 1 to 23 of 80 cells each.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,26 @@ inline constexpr char kOverflowMark = '%';
 
 inline std::size_t CellIndex(int row, int column) {
   return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+}
+
+// Whether `text` is all blanks (or empty). Shaped for speed: most fields of
+// most orders are blank, and the reader asks of every field; eight cells are
+// compared at a time.
+inline bool AllBlanks(std::string_view text) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  std::size_t at = 0;
+  for (std::uint64_t eight = 0; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&eight, text.data() + at, 8);
+    if (eight != kEightBlanks) {
+      return false;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] != ' ') {
+      return false;
+    }
+  }
+  return true;
 }
 
 class ImageReader {

@@ -68,7 +68,7 @@ std::variant<Reading, UnreadableOrder> ReadNumberField(const ImageReader& image,
                                                        std::size_t width,
                                                        Reading (*read)(std::string_view)) {
   const std::string_view text = image.View(row, column, width);
-  if (text.find_first_not_of(' ') == std::string_view::npos) {
+  if (saved_image::AllBlanks(text)) {
     Reading zero{};  // a field left blank, as most are
     zero.reading = FieldReading::Value;
     return zero;
@@ -107,8 +107,7 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
   const std::string_view cells = image.View(row, kValueColumn, kValueCells);
   const std::string formText = shown ? screen::PrintedTextInCells(mask, worked, kValueCells) : "";
   const std::size_t blanks = cells.size() - formText.size();
-  if (cells.substr(blanks) == formText &&
-      cells.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos) {
+  if (cells.substr(blanks) == formText && saved_image::AllBlanks(cells.substr(0, blanks))) {
     return worked;  // blanks, then the text, as the form writes it
   }
   // A value too wide for its mask is shown after the overflow mark, its digits whole
