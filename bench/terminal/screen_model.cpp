@@ -1,6 +1,7 @@
 #include "terminal/screen_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace lw::bench {
@@ -12,7 +13,25 @@ using e2e::kRows;
 // ANSI colour numbers of the PC's colours 0-7.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string Sgr(int attr, int previous) {
+// The SGR parameters of PC colour `pc` (0-15; a background 0-7) as a
+// foreground or a background.
+std::string ColourParameters(ColourCodes codes, bool foreground, int pc) {
+  switch (codes) {
+    case ColourCodes::kPalette:
+      return std::to_string(foreground ? (pc >= 8 ? 90 : 30) + kAnsiOfPc[pc & 7]
+                                       : 40 + kAnsiOfPc[pc & 7]);
+    case ColourCodes::kOf256:
+      return (foreground ? "38;5;" : "48;5;") +
+             std::to_string(e2e::kPcOf256[static_cast<std::size_t>(pc)]);
+    case ColourCodes::kDirect:
+      break;
+  }
+  const std::uint32_t rgb = e2e::kPcRgb[static_cast<std::size_t>(pc)];
+  return (foreground ? "38;2;" : "48;2;") + std::to_string(rgb >> 16) + ";" +
+         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+}
+
+std::string Sgr(int attr, int previous, ColourCodes codes) {
   const int foreground = attr & 0x0F;
   const int background = (attr >> 4) & 0x07;
   const bool blink = (attr & 0x80) != 0;
@@ -21,8 +40,8 @@ std::string Sgr(int attr, int previous) {
   if (blinkWasOn && !blink) {
     sequence += "0;";
   }
-  const int foregroundCode = (foreground >= 8 ? 90 : 30) + kAnsiOfPc[foreground & 7];
-  sequence += std::to_string(foregroundCode) + ";" + std::to_string(40 + kAnsiOfPc[background]);
+  sequence +=
+      ColourParameters(codes, true, foreground) + ";" + ColourParameters(codes, false, background);
   if (blink) {
     sequence += ";5";
   }
@@ -38,7 +57,10 @@ struct Cursor {
   int column;  // 0: unknown (after the last column)
 };
 
-std::size_t Redraw(const ScreenSnapshot& after, Cursor cursor, int& colour, const auto& changed) {
+std::size_t Redraw(const ScreenSnapshot& after,
+                   Cursor cursor,
+                   RedrawColour& colour,
+                   const auto& changed) {
   std::size_t bytes = 0;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
@@ -49,9 +71,9 @@ std::size_t Redraw(const ScreenSnapshot& after, Cursor cursor, int& colour, cons
         bytes += CupBytes(row, column);
       }
       const int attr = after.Attr(row, column);
-      if (attr != colour) {
-        bytes += Sgr(attr, colour).size();
-        colour = attr;
+      if (attr != colour.attr) {
+        bytes += Sgr(attr, colour.attr, colour.codes).size();
+        colour.attr = attr;
       }
       bytes += e2e::Utf8(after.Char(row, column)).size();
       cursor = {row, column < kColumns ? column + 1 : 0};
@@ -101,7 +123,7 @@ std::size_t ShortestMoveBytes(Cursor from, int row, int column) {
 }
 
 // The shortest SGR from `previous` (-1: not known) to `attr`.
-std::size_t ShortestSgrBytes(int previous, int attr) {
+std::size_t ShortestSgrBytes(int previous, int attr, ColourCodes codes) {
   if (previous == attr) {
     return 0;
   }
@@ -109,11 +131,11 @@ std::size_t ShortestSgrBytes(int previous, int attr) {
   int count = 0;
   const bool known = previous >= 0;
   if (!known || (previous & 0x0F) != (attr & 0x0F)) {
-    parameters += 2;
+    parameters += ColourParameters(codes, true, attr & 0x0F).size();
     ++count;
   }
   if (!known || (previous & 0x70) != (attr & 0x70)) {
-    parameters += 2;
+    parameters += ColourParameters(codes, false, (attr >> 4) & 0x07).size();
     ++count;
   }
   if (!known || (previous & 0x80) != (attr & 0x80)) {
@@ -125,9 +147,25 @@ std::size_t ShortestSgrBytes(int previous, int attr) {
 
 }  // namespace
 
+ColourCodes ColourCodesShown(const ScreenSnapshot& screen) {
+  ColourCodes codes = ColourCodes::kPalette;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const e2e::ColourForm form = screen.Cell(row, column).colourForm;
+      if (form == e2e::ColourForm::kRgb) {
+        return ColourCodes::kDirect;
+      }
+      if (form == e2e::ColourForm::kOf256) {
+        codes = ColourCodes::kOf256;
+      }
+    }
+  }
+  return codes;
+}
+
 std::size_t CheapestRedrawBytes(const ScreenSnapshot& before,
                                 const ScreenSnapshot& after,
-                                int& colour) {
+                                RedrawColour& colour) {
   std::size_t bytes = 0;
   Cursor cursor{before.CursorRow(), before.CursorColumn()};
   const auto glyphBytes = [&](int row, int column) {
@@ -146,14 +184,14 @@ std::size_t CheapestRedrawBytes(const ScreenSnapshot& before,
       if (move > 0 && cursor.row == row && cursor.column != 0 && cursor.column < column) {
         std::size_t over = 0;
         for (int c = cursor.column; c < column && over < move; ++c) {
-          over += after.Attr(row, c) == colour ? glyphBytes(row, c) : move;
+          over += after.Attr(row, c) == colour.attr ? glyphBytes(row, c) : move;
         }
         move = std::min(move, over);
       }
       bytes += move;
       const int attr = after.Attr(row, column);
-      bytes += ShortestSgrBytes(colour, attr);
-      colour = attr;
+      bytes += ShortestSgrBytes(colour.attr, attr, colour.codes);
+      colour.attr = attr;
       bytes += glyphBytes(row, column);
       cursor = {row, column < kColumns ? column + 1 : 0};
     }
@@ -197,7 +235,7 @@ ScreenSnapshot ScreenModel::Screen() const {
 
 std::size_t PlainRedrawBytes(const ScreenSnapshot& before,
                              const ScreenSnapshot& after,
-                             int& colour) {
+                             RedrawColour& colour) {
   return Redraw(after, {before.CursorRow(), before.CursorColumn()}, colour,
                 [&](int row, int column) {
                   return before.Char(row, column) != after.Char(row, column) ||
@@ -205,8 +243,8 @@ std::size_t PlainRedrawBytes(const ScreenSnapshot& before,
                 });
 }
 
-std::size_t PlainFrameBytes(const ScreenSnapshot& frame) {
-  int colour = -1;
+std::size_t PlainFrameBytes(const ScreenSnapshot& frame, ColourCodes codes) {
+  RedrawColour colour{codes};
   return Redraw(frame, {1, 1}, colour, [&](int row, int column) {
     return frame.Char(row, column) != U' ' || frame.Attr(row, column) != 0x07;
   });

@@ -32,15 +32,32 @@ class ScreenModel {
   e2e::TerminalModes modes_;
 };
 
+// How a writer names the PC's colours in an SGR: as palette numbers (30-37,
+// 90-97 and 40-47), as indices of the 256-colour set (38;5;N and 48;5;N, the
+// nearest of the PC's colours) or as direct RGB (38;2;R;G;B and 48;2;R;G;B).
+enum class ColourCodes { kPalette, kOf256, kDirect };
+
+// The codes the program's colours reached the terminal in on `screen`:
+// direct where a cell shows both its colours as RGB, else the 256-colour set
+// where a cell shows both as indices beyond the palette, else the palette.
+ColourCodes ColourCodesShown(const ScreenSnapshot& screen);
+
+// The colours of one plain redraw or cheapest encoding, carried from one key
+// to the next: the codes they are written in and the PC attribute set last
+// (-1: none yet).
+struct RedrawColour {
+  ColourCodes codes = ColourCodes::kPalette;
+  int attr = -1;
+};
+
 // The bytes a plain redraw needs to go from `before` to `after`: for each
 // cell that differs, in screen order, the cursor's position where it does not
 // stand there already (CUP), the colour where it is not the one set last
-// (SGR: foreground, background and blink), and the glyph in UTF-8; then the
-// cursor put where `after` has it. `colour` is the PC attribute set last (-1:
-// none yet), carried from one redraw to the next.
+// (one SGR of foreground, background and blink in `colour`'s codes), and the
+// glyph in UTF-8; then the cursor put where `after` has it.
 std::size_t PlainRedrawBytes(const ScreenSnapshot& before,
                              const ScreenSnapshot& after,
-                             int& colour);
+                             RedrawColour& colour);
 
 // The fewest bytes the same change takes with xterm's sequences, worked out
 // greedily cell by cell in screen order: each changed cell reached by the
@@ -52,10 +69,10 @@ std::size_t PlainRedrawBytes(const ScreenSnapshot& before,
 // visibility is not counted. `colour` as above.
 std::size_t CheapestRedrawBytes(const ScreenSnapshot& before,
                                 const ScreenSnapshot& after,
-                                int& colour);
+                                RedrawColour& colour);
 
-// The same for a whole first frame: every cell that is not a blank in light
-// grey on black, as on a cleared screen.
-std::size_t PlainFrameBytes(const ScreenSnapshot& frame);
+// The same as PlainRedrawBytes for a whole first frame: every cell that is
+// not a blank in light grey on black, as on a cleared screen.
+std::size_t PlainFrameBytes(const ScreenSnapshot& frame, ColourCodes codes);
 
 }  // namespace lw::bench

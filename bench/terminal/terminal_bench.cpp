@@ -8,7 +8,9 @@
 // set) and with --colours=terminal (the terminal's palette). Figures: the
 // cost of a keystroke (instructions under callgrind, system calls under
 // strace, latency, bytes), the bytes against a plain redraw of the cells
-// that changed and against the cheapest encoding of the same change, and the
+// that changed and against the cheapest encoding of the same change (each in
+// the palette's codes for the palette set-up and in the codes the PC colours
+// reached the terminal in for the other), and the
 // start-up (time to the first complete frame, peak resident memory). Prints
 // how it measured, then one `row|` line per figure for bench/run.
 //
@@ -97,6 +99,32 @@ double Percentile(std::vector<double> values, double fraction) {
 
 double Median(std::vector<double> values) {
   return Percentile(std::move(values), 0.5);
+}
+
+// How the rows name the program's PC colours, and how the explanation shows
+// their codes.
+std::string PcColoursName(ColourCodes codes) {
+  switch (codes) {
+    case ColourCodes::kOf256:
+      return "PC colours as the 256-colour set";
+    case ColourCodes::kDirect:
+      return "PC colours as direct RGB";
+    case ColourCodes::kPalette:
+      break;
+  }
+  return "PC colours as palette colours";
+}
+
+const char* CodesText(ColourCodes codes) {
+  switch (codes) {
+    case ColourCodes::kOf256:
+      return "the 256-colour set (\\e[38;5;N;48;5;Mm)";
+    case ColourCodes::kDirect:
+      return "direct RGB (\\e[38;2;R;G;B;48;2;R;G;Bm)";
+    case ColourCodes::kPalette:
+      break;
+  }
+  return "palette codes";
 }
 
 // One figure of the table: the program's value, the floor's, their ratio
@@ -250,16 +278,40 @@ std::size_t VisibilityBytes(std::string_view output) {
   return bytes;
 }
 
+// The bytes of a plain redraw and of the cheapest encoding of each key's
+// change, over the script, in one set of colour codes.
+class RedrawCounts {
+ public:
+  explicit RedrawCounts(ColourCodes codes) : plainColour_{codes}, cheapestColour_{codes} {}
+  std::size_t Add(const ScreenSnapshot& before, const ScreenSnapshot& after) {
+    const std::size_t plain = PlainRedrawBytes(before, after, plainColour_);
+    plainBytes_ += plain;
+    cheapestBytes_ += CheapestRedrawBytes(before, after, cheapestColour_);
+    return plain;
+  }
+  std::size_t PlainBytes() const { return plainBytes_; }
+  std::size_t CheapestBytes() const { return cheapestBytes_; }
+  ColourCodes Codes() const { return plainColour_.codes; }
+
+ private:
+  RedrawColour plainColour_;
+  RedrawColour cheapestColour_;
+  std::size_t plainBytes_ = 0;
+  std::size_t cheapestBytes_ = 0;
+};
+
 // One program typed the script into, key by key, each key once the screen
 // has settled from the one before. With `rebuildScreens`, the screens are
 // rebuilt as well, the script's cursor places checked and the bytes of a
-// plain redraw of the changed cells counted.
+// plain redraw of the changed cells counted, in the palette's codes and in
+// the codes the program's colours reached the terminal in.
 class ScriptTyping {
  public:
   ScriptTyping(const std::vector<std::string>& argv, bool rebuildScreens, bool listing)
       : session_(argv), rebuildScreens_(rebuildScreens), listing_(listing) {
     model_.Feed(session_.Start(kStartSettling).output);
     before_ = model_.Screen();
+    shown_ = RedrawCounts(ColourCodesShown(before_));
   }
   ~ScriptTyping() { session_.HangUp(); }
   ScriptTyping(const ScriptTyping&) = delete;
@@ -280,9 +332,8 @@ class ScriptTyping {
     }
     model_.Feed(burst.output);
     const ScreenSnapshot after = model_.Screen();
-    const std::size_t plain = PlainRedrawBytes(before_, after, colour_);
-    plainBytes_ += plain;
-    cheapestBytes_ += CheapestRedrawBytes(before_, after, cheapestColour_);
+    const std::size_t plain = palette_.Add(before_, after);
+    const std::size_t plainShown = shown_.Add(before_, after);
     ReplayKey& replay = replay_.emplace_back();
     replay.cursorRow = after.CursorRow();
     replay.cursorColumn = after.CursorColumn();
@@ -296,8 +347,8 @@ class ScriptTyping {
       }
     }
     if (listing_) {
-      std::fprintf(stderr, "%-6s %4zu %4zu %s\n", key.name.c_str(), burst.output.size(), plain,
-                   Escaped(burst.output).c_str());
+      std::fprintf(stderr, "%-6s %4zu %4zu %4zu %s\n", key.name.c_str(), burst.output.size(), plain,
+                   plainShown, Escaped(burst.output).c_str());
     }
     if (key.cursorRow != 0 && !after.CursorAt(key.cursorRow, key.cursorColumn)) {
       throw std::runtime_error("after key \"" + key.name + "\" the cursor is not at row " +
@@ -308,8 +359,9 @@ class ScriptTyping {
   }
 
   const KeyFigures& Figures() const { return figures_; }
-  std::size_t PlainBytes() const { return plainBytes_; }
-  std::size_t CheapestBytes() const { return cheapestBytes_; }
+  // In the palette's codes, and in those the program's colours were shown in.
+  const RedrawCounts& InPalette() const { return palette_; }
+  const RedrawCounts& InCodesShown() const { return shown_; }
   const std::vector<ReplayKey>& Replay() const { return replay_; }
 
  private:
@@ -318,10 +370,8 @@ class ScriptTyping {
   bool listing_;
   ScreenModel model_;
   ScreenSnapshot before_;
-  int colour_ = -1;  // of the plain redraw
-  std::size_t plainBytes_ = 0;
-  int cheapestColour_ = -1;
-  std::size_t cheapestBytes_ = 0;
+  RedrawCounts palette_{ColourCodes::kPalette};
+  RedrawCounts shown_{ColourCodes::kPalette};
   std::vector<ReplayKey> replay_;  // the cells each key changed
   KeyFigures figures_;
 };
@@ -452,15 +502,15 @@ int Run(const Options& options) {
   // The program's screens, rebuilt key by key in a run of its own: the
   // plain redraw and the cheapest encoding of each key's change, and the
   // cells the same-work floor replays.
-  std::size_t plainBytes = 0;
-  std::size_t cheapestBytes = 0;
+  RedrawCounts inPalette(ColourCodes::kPalette);
+  RedrawCounts inPcColours(ColourCodes::kPalette);
   {
     ScriptTyping capture(programs.Program(), true, options.listing);
     for (const ScriptKey& key : script) {
       capture.Type(key);
     }
-    plainBytes = capture.PlainBytes();
-    cheapestBytes = capture.CheapestBytes();
+    inPalette = capture.InPalette();
+    inPcColours = capture.InCodesShown();
     std::string replay;
     for (const ReplayKey& key : capture.Replay()) {
       AppendReplayKey(replay, key);
@@ -582,7 +632,10 @@ int Run(const Options& options) {
   std::printf(
       "Plain redraw: per key, for each changed cell the cursor position (CUP) where it is\n"
       "not already there, the colour (SGR) when it changes and the glyph (UTF-8), then the\n"
-      "cursor put in place.\n");
+      "cursor put in place. Its colours and the cheapest encoding's are counted in palette\n"
+      "codes (\\e[3N;4Nm) against the palette set-up and, against the PC colours, in the\n"
+      "codes the terminal showed them in: %s.\n",
+      CodesText(inPcColours.Codes()));
   std::fflush(stdout);
 
   if (options.callgrind) {
@@ -629,32 +682,41 @@ int Run(const Options& options) {
   Row("(keystroke: latency 90th percentile vs ncursesw floor)",
       Percentile(programKeys.latencyMs, 0.9), Percentile(keyFigures[kNcurses].latencyMs, 0.9), "ms",
       "%.3f|%.3f", std::nullopt);
-  // Bytes: the program in the terminal's palette colours is the one set
-  // against the targets; in its PC colours (the 256-colour set here) it is told.
+  // Bytes: the program in the terminal's palette colours against the redraws
+  // in palette codes; in its PC colours (the 256-colour set here) against the
+  // redraws in the codes the terminal showed them in.
   const double paletteBytes = static_cast<double>(keyFigures[kPalette].keyBytes) / keys;
   const double pcColourBytes = static_cast<double>(programKeys.keyBytes) / keys;
-  const double cheapest = static_cast<double>(cheapestBytes) / keys;
+  const double cheapest = static_cast<double>(inPalette.CheapestBytes()) / keys;
+  const std::string pcColours = PcColoursName(inPcColours.Codes());
   BoundRow("keystroke: bytes per key, palette colours (vs cheapest encoding)", paletteBytes,
            cheapest, "bytes", "%.1f|%.1f", kPaletteBytesMost, "27 bytes");
   Row("(keystroke: bytes per key, palette colours, less the cursor's hiding and showing, vs "
       "cheapest encoding)",
       paletteBytes - static_cast<double>(keyFigures[kPalette].visibilityBytes) / keys, cheapest,
       "bytes", "%.1f|%.1f", std::nullopt);
-  Row("(keystroke: bytes per key, PC colours as the 256-colour set, vs cheapest encoding)",
-      pcColourBytes, cheapest, "bytes", "%.1f|%.1f", std::nullopt);
+  Row("(keystroke: bytes per key, " + pcColours + ", vs cheapest encoding in the same colours)",
+      pcColourBytes, static_cast<double>(inPcColours.CheapestBytes()) / keys, "bytes", "%.1f|%.1f",
+      std::nullopt);
   for (int c = kNcurses; c < kContenders; ++c) {
     Row(std::string("(keystroke: bytes per key, palette colours, vs ") + kContenderNames[c] + ")",
         paletteBytes, static_cast<double>(keyFigures[static_cast<std::size_t>(c)].keyBytes) / keys,
         "bytes", "%.1f|%.1f", std::nullopt);
   }
   Row("output: bytes per key, palette colours / plain redraw of the changed cells", paletteBytes,
-      static_cast<double>(plainBytes) / keys, "bytes", "%.1f|%.1f", kBytesTarget);
+      static_cast<double>(inPalette.PlainBytes()) / keys, "bytes", "%.1f|%.1f", kBytesTarget);
+  Row("output: bytes per key, " + pcColours +
+          " / plain redraw of the changed cells in the same colours",
+      pcColourBytes, static_cast<double>(inPcColours.PlainBytes()) / keys, "bytes", "%.1f|%.1f",
+      kBytesTarget);
   // The first frame's target is a size, not a ratio.
   BoundRow("output: first frame (vs ncursesw floor)", static_cast<double>(frame.output.size()),
            static_cast<double>(start[kNcurses].firstFrameBytes), "bytes", "%.0f|%.0f",
            static_cast<double>(kFirstFrameTarget), "6500 bytes");
-  Row("(output: first frame / plain redraw of its cells)", static_cast<double>(frame.output.size()),
-      static_cast<double>(PlainFrameBytes(frame.screen)), "bytes", "%.0f|%.0f", std::nullopt);
+  Row("(output: first frame, " + pcColours + " / plain redraw of its cells in the same colours)",
+      static_cast<double>(frame.output.size()),
+      static_cast<double>(PlainFrameBytes(frame.screen, inPcColours.Codes())), "bytes", "%.0f|%.0f",
+      std::nullopt);
   Row("start-up: exec to first complete frame vs ncursesw floor",
       Median(start[kProgram].milliseconds), Median(start[kNcurses].milliseconds), "ms", "%.2f|%.2f",
       kStartTarget);
