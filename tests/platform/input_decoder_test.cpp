@@ -137,6 +137,10 @@ TEST(InputDecoderTest, DecodesByTable) {
        "\x1b[12\ra\x1b[1;\x1b[A\x1b[3é",
        {keys::kEnter, kA, keys::kUp, {0x82, 0}}},
       {"an overlong sequence, to its end", "\x1b[" + std::string(100, '1') + ";2~x", {kX}},
+      // Its "$" as the 33rd byte: dropped to its end, as when the first 32 came alone.
+      {"rxvt's digits and \"$\" past the longest sequence",
+       "\x1b[" + std::string(30, '4') + "$~x",
+       {kX}},
       {"esc o with a byte that begins no sequence", "\x1bO\rx", {{0, 24}, keys::kEnter, kX}},
   };
   for (const DecoderCase& c : cases) {

@@ -53,8 +53,9 @@ SequenceEnd FindSequenceEnd(std::string_view bytes) {
   const std::string_view parameters = bytes.substr(2, end - 2);
   // rxvt's Shift keys (Esc [ 7 $ for Shift-Home) end in "$", which is an
   // intermediate byte: without this, the key typed next would be taken for
-  // their final byte.
-  if (bytes[1] == '[' && end < bytes.size() && bytes[end] == '$' && !parameters.empty() &&
+  // their final byte. Their "$" counts toward the longest sequence, as any
+  // byte does: past it, the sequence is overlong however the bytes were read.
+  if (bytes[1] == '[' && end < most && bytes[end] == '$' && !parameters.empty() &&
       parameters.find_first_not_of("0123456789") == std::string_view::npos) {
     return {Kind::kWhole, end + 1};
   }
