@@ -13,6 +13,7 @@
 #include <string>
 
 #include "floor/ansi_writer.h"
+#include "floor/first_frame.h"
 #include "floor/frame_file.h"
 
 using namespace lw::bench;
@@ -23,23 +24,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: raw_floor FRAME-FILE\n");
     return 2;
   }
-  termios found{};
-  ::tcgetattr(STDIN_FILENO, &found);
-  termios raw = found;
-  ::cfmakeraw(&raw);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-
-  std::string out = "\x1b[?1049h\x1b[H\x1b[2J";
-  int colour = -1;
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    if (frame[i].attr != colour) {
-      colour = frame[i].attr;
-      AppendColour(out, colour);
-    }
-    AppendUtf8(out, frame[i].character);
-  }
-  AppendMove(out, 0, 5);  // where the program's cursor starts
-  WriteAll(out);
+  const termios found = TakeRawInput();
+  int colour = WriteFirstFrame(frame);
+  std::string out;
 
   int written = 0;
   char key[64];

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "floor/ansi_writer.h"
+#include "floor/first_frame.h"
 #include "floor/frame_file.h"
 #include "floor/replay_file.h"
 
@@ -29,23 +30,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: replay_floor FRAME-FILE REPLAY-FILE\n");
     return 2;
   }
-  termios found{};
-  ::tcgetattr(STDIN_FILENO, &found);
-  termios raw = found;
-  ::cfmakeraw(&raw);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-
-  std::string out = "\x1b[?1049h\x1b[H\x1b[2J";
-  int colour = -1;
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    if (frame[i].attr != colour) {
-      colour = frame[i].attr;
-      AppendColour(out, colour);
-    }
-    AppendUtf8(out, frame[i].character);
-  }
-  AppendMove(out, 0, 5);  // where the program's cursor starts
-  WriteAll(out);
+  const termios found = TakeRawInput();
+  int colour = WriteFirstFrame(frame);
+  std::string out;
 
   int at = 5;  // the cursor's cell, row * 80 + column; -1: past the margin
   std::size_t next = 0;

@@ -42,14 +42,18 @@ EntryKind ListedKind(FileCalls& calls, int folder, const char* name, unsigned ch
   return EntryKind::kOther;
 }
 
+// Not blocking: a pipe or a device named by mistake must not hang the program.
+FileDescriptor OpenToRead(FileCalls& calls, std::string_view path) {
+  const std::string name(path);
+  return FileDescriptor(calls,
+                        calls.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
+}
+
 }  // namespace
 
 std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::string_view path,
                                                                        std::size_t limit) {
-  const std::string name(path);
-  // Not blocking: a pipe or a device named by mistake must not hang the program.
-  const FileDescriptor file(
-      calls_, calls_.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
+  const FileDescriptor file = OpenToRead(calls_, path);
   if (file.get() < 0) {
     return ProblemFromErrno(errno);
   }
@@ -86,9 +90,7 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
 
 std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadListedFileStart(std::string_view path,
                                                                              std::size_t limit) {
-  const std::string name(path);
-  const FileDescriptor file(
-      calls_, calls_.OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
+  const FileDescriptor file = OpenToRead(calls_, path);
   if (file.get() < 0) {
     return ProblemFromErrno(errno);
   }
