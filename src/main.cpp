@@ -85,17 +85,29 @@ int Finish(const std::string& out, const std::string& err, int exitCode) {
 
 // Standard output or standard error as the batch modes write to them: the
 // first failure's reason is kept, and nothing more is written after it.
+// Standard output's texts are gathered into blocks of `block` bytes (a CSV
+// of a hundred thousand orders is 30 MB, which the stream alone would write
+// 4 KiB at a time); standard error's go at once.
 class StdioSink : public lw::platform::TextSink {
  public:
-  explicit StdioSink(std::FILE* stream) : stream_(stream) {}
+  explicit StdioSink(std::FILE* stream, std::size_t block = 0) : stream_(stream), block_(block) {
+    pending_.reserve(block);
+  }
   bool Write(std::string_view text) override {
-    if (error_ == 0 && std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
-      error_ = errno != 0 ? errno : EIO;
+    if (block_ == 0) {
+      return Put(text);
+    }
+    pending_ += text;
+    if (pending_.size() >= block_) {
+      Put(pending_);
+      pending_.clear();
     }
     return error_ == 0;
   }
   // Whatever is still buffered written out; the reason of a failure, or 0.
   int Flush() {
+    Put(pending_);
+    pending_.clear();
     if (error_ == 0 && std::fflush(stream_) != 0) {
       error_ = errno != 0 ? errno : EIO;
     }
@@ -103,7 +115,16 @@ class StdioSink : public lw::platform::TextSink {
   }
 
  private:
+  bool Put(std::string_view text) {
+    if (error_ == 0 && std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+    return error_ == 0;
+  }
+
   std::FILE* stream_;
+  std::size_t block_;
+  std::string pending_;
   int error_ = 0;
 };
 
@@ -122,7 +143,7 @@ int ListOrders(const lw::app::CommandLine& commandLine) {
   request.aligned = lw::platform::StandardOutputIsTerminal();
   lw::platform::LinuxReadOnlyFiles files;
   lw::platform::ScratchFile scratch;
-  StdioSink out(stdout);
+  StdioSink out(stdout, request.aligned ? 0 : 64 * 1024);
   StdioSink err(stderr);
   const int exitCode = lw::batch::ListSavedOrders(files, request, {out, err, scratch});
   if (const int error = out.Flush(); error != 0) {

@@ -50,9 +50,10 @@ std::string AmountFromDigits(double amount) {
 
 }  // namespace
 
-std::string AmountText(float amount) {
+void AppendAmountText(std::string& out, float amount) {
   if (!std::isfinite(amount)) {
-    return screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
+    out += screen::NumberToText(amount).substr(amount < 0 ? 0 : 1);
+    return;
   }
   constexpr int kDecimals = 2;
   if (auto hundredths = screen::QuickScaledHalfUp(std::fabs(amount), kDecimals)) {
@@ -72,9 +73,24 @@ std::string AmountText(float amount) {
     if (amount < 0 && *hundredths != 0) {
       *--at = '-';
     }
-    return std::string(at, end);
+    out.append(at, end);
+    return;
   }
-  return AmountFromDigits(amount);
+  out += AmountFromDigits(amount);
+}
+
+void AppendAmountText(std::string& out, float worked, const std::optional<double>& shown) {
+  if (shown) {
+    out += AmountFromDigits(*shown);
+  } else {
+    AppendAmountText(out, worked);
+  }
+}
+
+std::string AmountText(float amount) {
+  std::string text;
+  AppendAmountText(text, amount);
+  return text;
 }
 
 std::string AmountText(float worked, const std::optional<double>& shown) {

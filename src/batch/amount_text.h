@@ -14,6 +14,10 @@ std::string AmountText(float amount);
 // text to the cent, "555552.20"), else the order's single as above.
 std::string AmountText(float worked, const std::optional<double>& shown);
 
+// The same, appended to `out` (the CSV makes every row in one text).
+void AppendAmountText(std::string& out, float amount);
+void AppendAmountText(std::string& out, float worked, const std::optional<double>& shown);
+
 // A percentage in the fewest digits that read back as the same single ("8", "7.25").
 std::string PercentText(float percent);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "batch/amount_text.h"
 #include "batch/order_date.h"
@@ -79,16 +81,39 @@ void AppendCsvFields(std::string& out, std::initializer_list<std::string_view> f
 // A field's code page 437 text as a CSV field, appended to `out`. Shaped for
 // speed: a text of printable ASCII that no spreadsheet takes for a formula
 // (as most are) is its own UTF-8 and goes in as it is, with no text made for
-// it; any other goes the general way.
+// it, told from any other and from one to quote in one look at its bytes; any
+// other goes the general way.
 void AppendTextField(std::string& out, std::string_view cp437) {
+  enum : unsigned char { kPlain = 0, kToQuote = 1, kNotPrintableAscii = 2 };
+  static const std::array<unsigned char, 256> kKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (std::size_t code = 0; code < kinds.size(); ++code) {
+      kinds[code] = code < 0x20 || code > 0x7E ? kNotPrintableAscii : kPlain;
+    }
+    kinds[static_cast<unsigned char>(',')] = kToQuote;
+    kinds[static_cast<unsigned char>('"')] = kToQuote;
+    return kinds;
+  }();
   const std::string_view text = Trimmed(cp437);
-  const bool ascii =
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-  if (ascii && !TakenForAFormula(text)) {
+  unsigned char kinds = kPlain;
+  for (const char c : text) {
+    kinds |= kKinds[static_cast<unsigned char>(c)];
+  }
+  if (kinds == kPlain && !TakenForAFormula(text)) {
+    out += text;
+  } else if (kinds == kToQuote && !TakenForAFormula(text)) {
     AppendCsvField(out, text);
   } else {
     AppendCsvField(out, TextField(Utf8(cp437)));
   }
+}
+
+// A count or an amount as a CSV field: digits, a point and a sign, which
+// need no quotes.
+void AppendCount(std::string& out, int count) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, count);
+  out.append(digits, written.ptr);
 }
 
 // Appended to `out`, so that an order's rows are made in one text.
@@ -96,6 +121,9 @@ void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> f
   AppendCsvFields(out, fields);
   out += "\r\n";
 }
+
+// Where no value cell has an amount of its own.
+constexpr std::optional<double> kNoCells;
 
 std::string CsvRecord(std::initializer_list<std::string_view> fields) {
   std::string record;
@@ -124,11 +152,23 @@ std::string CsvRowsOf(CsvRows rows,
   if (rows == CsvRows::kOrders) {
     std::string record;
     record.reserve(160);
-    AppendCsvRecord(
-        record, {fileField, date, supplier, std::to_string(ItemCount(order)),
-                 AmountText(order.subtotal, shown.subtotal), AmountText(order.shipping),
-                 AmountText(order.otherCharges), PercentText(order.taxPercent),
-                 AmountText(order.tax, shown.tax), AmountText(order.grandTotal, shown.grandTotal)});
+    AppendCsvFields(record, {fileField, date, supplier});
+    record += ',';
+    AppendCount(record, ItemCount(order));
+    for (const auto& [amount, cells] :
+         {std::pair{order.subtotal, shown.subtotal}, std::pair{order.shipping, kNoCells},
+          std::pair{order.otherCharges, kNoCells}}) {
+      record += ',';
+      AppendAmountText(record, amount, cells);
+    }
+    record += ',';
+    record += PercentText(order.taxPercent);
+    for (const auto& [amount, cells] :
+         {std::pair{order.tax, shown.tax}, std::pair{order.grandTotal, shown.grandTotal}}) {
+      record += ',';
+      AppendAmountText(record, amount, cells);
+    }
+    record += "\r\n";
     return record;
   }
   // The fields every row of the order begins with, made once.
@@ -145,12 +185,14 @@ std::string CsvRowsOf(CsvRows rows,
     out += lead;
     AppendTextField(out, item.catNo);
     out += ',';
-    AppendCsvFields(out, {std::to_string(item.quantity)});
+    AppendCount(out, item.quantity);
     out += ',';
     AppendTextField(out, item.description);
     out += ',';
-    AppendCsvRecord(
-        out, {AmountText(item.unitPrice), AmountText(item.extension, shown.extensions[index])});
+    AppendAmountText(out, item.unitPrice);
+    out += ',';
+    AppendAmountText(out, item.extension, shown.extensions[index]);
+    out += "\r\n";
   }
   return out;
 }

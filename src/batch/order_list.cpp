@@ -39,9 +39,19 @@ std::array<std::string_view, 5> Fields(std::string_view line) {
 std::string ListLine(std::string_view file,
                      const app::PurchaseOrder& order,
                      const app::ShownAmounts& shown) {
-  return platform::SafeText(file) + "\t" + DateText(order) + "\t" + Utf8(order.orderedFrom) + "\t" +
-         std::to_string(ItemCount(order)) + "\t" + AmountText(order.grandTotal, shown.grandTotal) +
-         "\n";
+  // Appended into one text: every order of the folder makes a line.
+  std::string line = platform::SafeText(file);
+  line.reserve(64);
+  line += '\t';
+  line += DateText(order);
+  line += '\t';
+  line += Utf8(order.orderedFrom);
+  line += '\t';
+  line += std::to_string(ItemCount(order));
+  line += '\t';
+  AppendAmountText(line, order.grandTotal, shown.grandTotal);
+  line += '\n';
+  return line;
 }
 
 void AlignedListing::Measure(std::string_view line) {

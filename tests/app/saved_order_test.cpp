@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -12,8 +13,10 @@
 #include "app/order/order_form_layout.h"
 #include "app/order/saved_order.h"
 #include "app/order/saved_order_image.h"
+#include "app/order/saved_order_steps.h"
 #include "order_script.h"
 #include "screen/number_text.h"
+#include "screen/picture_mask.h"
 
 namespace lw::app::testing {
 namespace {
@@ -467,6 +470,40 @@ TEST(SavedOrderTest, AFieldIsBlankOnlyWhenEveryCellIs) {
       text[at] = '0';
       EXPECT_FALSE(saved_image::AllBlanks(text)) << length << " " << at;
     }
+  }
+}
+
+// The reader's quick look at a value cell against the mask's own text:
+// amounts of every size and sign, halves and neighbours of a cent, and
+// cells that show the amount, a cent off, shifted, or with a blank turned
+// into "0".
+TEST(SavedOrderTest, AValueCellShowsAnAmountExactlyWhenItHoldsTheMasksText) {
+  std::mt19937 random(2027);
+  std::uniform_real_distribution<float> cents(-2e8f, 2e8f);
+  std::uniform_int_distribution<int> magnitude(-3, 9);
+  constexpr int kCells = 10;
+  auto reference = [](std::string_view cells, std::string_view mask, float value) {
+    const std::string text = screen::PrintedTextInCells(mask, value, kCells);
+    return cells == std::string(kCells - text.size(), ' ') + text;
+  };
+  for (int round = 0; round < 200000; ++round) {
+    const std::string_view mask = round % 3 == 0 ? "###.##" : round % 3 == 1 ? "####.##" : "####";
+    const float scale = std::pow(10.0f, static_cast<float>(magnitude(random)));
+    float value = std::round(cents(random)) / 100.0f * scale / 1e6f;
+    if (round % 5 == 0) {
+      value = (std::round(value * 100.0f) + 0.5f) / 100.0f;  // about half a cent
+    }
+    const float shownValue =
+        round % 4 == 0 ? value : std::nextafter(value + (round % 4 - 2) * 0.01f, 0.0f);
+    std::string cells = screen::PrintedTextInCells(mask, shownValue, kCells);
+    cells.insert(0, kCells - cells.size(), ' ');
+    if (round % 7 == 0) {
+      cells = cells.substr(1) + " ";
+    } else if (round % 11 == 0 && cells[0] == ' ') {
+      cells[0] = '0';
+    }
+    ASSERT_EQ(saved_image::ShowsAsTheFormWrites(cells, mask, value), reference(cells, mask, value))
+        << "\"" << cells << "\" " << mask << " " << value;
   }
 }
 

@@ -23,4 +23,8 @@ std::optional<std::string> FieldAt(int row, int column);
 // column 3" for a cell of no field.
 std::string CellName(int row, int column);
 
+// Whether the value cells `cells` show `worked` as the form writes it through
+// `mask`: blanks, then PrintedTextInCells' text, right-aligned.
+bool ShowsAsTheFormWrites(std::string_view cells, std::string_view mask, float worked);
+
 }  // namespace lw::app::saved_image

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "app/order/saved_order_steps.h"
 #include "platform/cp437.h"
 #include "screen/field_editor.h"
+#include "screen/half_up_rounding.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"
 
@@ -105,9 +107,8 @@ std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
                                                  std::optional<double>& cellAmount) {
   cellAmount.reset();
   const std::string_view cells = image.View(row, kValueColumn, kValueCells);
-  const std::string formText = shown ? screen::PrintedTextInCells(mask, worked, kValueCells) : "";
-  const std::size_t blanks = cells.size() - formText.size();
-  if (cells.substr(blanks) == formText && saved_image::AllBlanks(cells.substr(0, blanks))) {
+  if (shown ? saved_image::ShowsAsTheFormWrites(cells, mask, worked)
+            : saved_image::AllBlanks(cells)) {
     return worked;  // blanks, then the text, as the form writes it
   }
   // A value too wide for its mask is shown after the overflow mark, its digits whole
@@ -233,6 +234,59 @@ std::optional<UnreadableOrder> ReadTotals(const ImageReader& image,
 }
 
 }  // namespace
+
+namespace saved_image {
+
+// Shaped for speed: every value
+// cell of every order is compared. An amount of the usual kind (not negative,
+// rounded by one double, its fixed text within the mask) is laid out here on
+// the stack as the mask lays it out (the decimals, the point, the whole
+// digits or "0"); any other is made by the mask's own formatting.
+bool ShowsAsTheFormWrites(std::string_view cells, std::string_view mask, float worked) {
+  int integerPositions = 0;
+  int decimals = 0;
+  bool point = false;
+  for (const char c : mask) {
+    if (c == '.') {
+      point = true;
+    } else if (c == '#') {
+      ++(point ? decimals : integerPositions);
+    }
+  }
+  const auto width = static_cast<std::size_t>(integerPositions + (point ? 1 + decimals : 0));
+  const std::optional<std::int64_t> scaled =
+      worked >= 0 ? screen::QuickScaledHalfUp(worked, decimals) : std::nullopt;
+  if (scaled && width <= cells.size()) {
+    char text[32];
+    char* const end = text + sizeof text;
+    char* at = end;
+    std::int64_t left = *scaled;
+    for (int decimal = 0; decimal < decimals; ++decimal, left /= 10) {
+      *--at = static_cast<char>('0' + left % 10);
+    }
+    if (point) {
+      *--at = '.';
+    }
+    if (left == 0 && integerPositions >= 1) {
+      *--at = '0';
+    }
+    for (; left > 0 && at > text; left /= 10) {
+      *--at = static_cast<char>('0' + left % 10);
+    }
+    const auto length = static_cast<std::size_t>(end - at);
+    if (length <= width && left == 0) {
+      const std::size_t blanks = cells.size() - length;
+      return cells.substr(blanks) == std::string_view(at, length) &&
+             saved_image::AllBlanks(cells.substr(0, blanks));
+    }
+  }
+  const std::string formText =
+      screen::PrintedTextInCells(mask, worked, static_cast<int>(cells.size()));
+  const std::size_t blanks = cells.size() - formText.size();
+  return cells.substr(blanks) == formText && saved_image::AllBlanks(cells.substr(0, blanks));
+}
+
+}  // namespace saved_image
 
 // Every field is written; texts into the room they have (an order read before).
 std::optional<UnreadableOrder> ReadOrderValues(std::string_view bytes,
