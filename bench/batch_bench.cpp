@@ -2,9 +2,14 @@
 // 10,000 and 100,000 of them), against the listing-and-reading floor
 // (floor/listing_floor.cpp: the folder listed, the names sorted, every file
 // read once) in the same run: wall time and peak resident memory of each,
-// the modes and the floor run in turn. The orders are one order typed into
-// the real binary and saved with F4, copied with other dates and suppliers.
-// Prints how it measured, then one `row|` line per figure for bench/run.
+// the modes and the floor run in turn. --xlsx is set against a floor of its
+// own (floor/workbook_floor.cpp: the same listing and reading, and the same
+// sheets, rows and cells written through libxlsxwriter in its constant
+// memory mode), since the library's XML and deflate are work the listing
+// floor does not do; its ratio to the listing floor is kept as a row without
+// a target. The orders are one order typed into the real binary and saved
+// with F4, copied with other dates and suppliers. Prints how it measured,
+// then one `row|` line per figure for bench/run.
 //
 // Usage: batch_bench [--runs N] [--largest N]
 
@@ -176,20 +181,26 @@ int Main(const Options& options) {
   struct Contender {
     std::string name;
     std::vector<std::string> argv;
+    std::size_t floor = 0;  // the contender it is set against
   };
+  const std::string floorWorkbook = (scratch / "floor.xlsx").string();
+  constexpr std::size_t kListingFloor = 0, kWorkbookFloor = 1;
   const std::vector<Contender> contenders = {
       {"listing floor", {LISTING_FLOOR_BINARY}},
-      {"--list", {binary, "--list"}},
-      {"--csv", {binary, "--csv"}},
-      {"--csv=orders", {binary, "--csv=orders"}},
-      {"--xlsx", {binary, "--xlsx", workbook}},
+      {"workbook floor", {WORKBOOK_FLOOR_BINARY, ".", floorWorkbook}},
+      {"--list", {binary, "--list"}, kListingFloor},
+      {"--csv", {binary, "--csv"}, kListingFloor},
+      {"--csv=orders", {binary, "--csv=orders"}, kListingFloor},
+      {"--xlsx", {binary, "--xlsx", workbook}, kWorkbookFloor},
   };
   std::printf(
       "Folders of generated saved orders (one order typed into the program and saved with F4,\n"
       "copied with other dates and suppliers) in %s, on disc, read from the page cache.\n"
       "Each mode and the floor run in turn in each folder, output to /dev/null (the workbook\n"
       "to a file beside); wall time from fork to exit and peak resident memory (ru_maxrss),\n"
-      "medians of %d runs.\n",
+      "medians of %d runs. --xlsx is set against the workbook floor (the listing floor's work\n"
+      "plus the same sheets, rows and cells written through libxlsxwriter in constant memory\n"
+      "mode from a fixed parse of each file).\n",
       temporary != nullptr ? "$TMPDIR" : "/var/tmp", options.runs);
   std::vector<std::string> rows;
   for (const std::int64_t size : kSizes) {
@@ -208,32 +219,39 @@ int Main(const Options& options) {
       }
     }
     std::filesystem::remove_all(folder);
-    const double floorSeconds = Median(seconds[0]);
-    const double floorMemory = Median(memory[0]);
     const bool targeted = size == kSizes[std::size(kSizes) - 1];
-    for (std::size_t c = 1; c < contenders.size(); ++c) {
+    for (std::size_t c = kWorkbookFloor + 1; c < contenders.size(); ++c) {
+      const std::size_t floor = contenders[c].floor;
+      const std::string floorName = contenders[floor].name;
       const double time = Median(seconds[c]);
       const double peak = Median(memory[c]);
+      const double floorSeconds = Median(seconds[floor]);
+      const double floorMemory = Median(memory[floor]);
       const std::string what = contenders[c].name + " over " + std::to_string(size) + " orders";
       char row[512];
       if (targeted) {
-        std::snprintf(row, sizeof row,
-                      "row|batch: %s, time vs listing floor|%.3f|%.3f|s|%.2f|<= %.1f|%s",
-                      what.c_str(), time, floorSeconds, time / floorSeconds, kTimeTarget,
-                      time / floorSeconds <= kTimeTarget ? "yes" : "no");
+        std::snprintf(row, sizeof row, "row|batch: %s, time vs %s|%.3f|%.3f|s|%.2f|<= %.1f|%s",
+                      what.c_str(), floorName.c_str(), time, floorSeconds, time / floorSeconds,
+                      kTimeTarget, time / floorSeconds <= kTimeTarget ? "yes" : "no");
         rows.push_back(row);
-        std::snprintf(
-            row, sizeof row,
-            "row|batch: %s, peak memory (vs listing floor)|%.1f|%.1f|MiB|%.2f|<= %.0f MiB|%s",
-            what.c_str(), peak, floorMemory, peak / floorMemory, kMemoryTargetMiB,
-            peak <= kMemoryTargetMiB ? "yes" : "no");
+        if (floor != kListingFloor) {
+          const double listingSeconds = Median(seconds[kListingFloor]);
+          std::snprintf(row, sizeof row, "row|(batch: %s, time vs %s)|%.3f|%.3f|s|%.2f|-|-",
+                        what.c_str(), contenders[kListingFloor].name.c_str(), time, listingSeconds,
+                        time / listingSeconds);
+          rows.push_back(row);
+        }
+        std::snprintf(row, sizeof row,
+                      "row|batch: %s, peak memory (vs %s)|%.1f|%.1f|MiB|%.2f|<= %.0f MiB|%s",
+                      what.c_str(), floorName.c_str(), peak, floorMemory, peak / floorMemory,
+                      kMemoryTargetMiB, peak <= kMemoryTargetMiB ? "yes" : "no");
         rows.push_back(row);
       } else {
         std::snprintf(row, sizeof row,
-                      "row|(batch: %s, time / peak memory vs listing floor)|%.3f / %.1f|%.3f / "
+                      "row|(batch: %s, time / peak memory vs %s)|%.3f / %.1f|%.3f / "
                       "%.1f|s / MiB|%.2f / %.2f|-|-",
-                      what.c_str(), time, peak, floorSeconds, floorMemory, time / floorSeconds,
-                      peak / floorMemory);
+                      what.c_str(), floorName.c_str(), time, peak, floorSeconds, floorMemory,
+                      time / floorSeconds, peak / floorMemory);
         rows.push_back(row);
       }
     }
