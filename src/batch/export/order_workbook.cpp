@@ -26,156 +26,213 @@ namespace {
 // What a cell holds and how it shows.
 enum class Kind { kText, kDate, kAmount, kCount, kPercent };
 
-// A value of one cell; a text stands for itself, a number for the text it
-// shows, from which its width is taken.
-struct Cell {
-  std::string text;  // UTF-8
-  std::optional<double> number;
-  std::optional<CalendarDate> date;
-};
-
-Cell TextCell(std::string text) {
-  return {std::move(text), std::nullopt, std::nullopt};
-}
-
-// A number cell holds the amount the order shows, to the cent: summing the
-// cells gives what summing the shown amounts gives.
-Cell NumberCell(std::string shown) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
-  if (error != std::errc{} || end != shown.data() + shown.size()) {
-    return TextCell(std::move(shown));  // an amount too large for the form ("INF")
-  }
-  return {std::move(shown), value, std::nullopt};
-}
-
-Cell DateCell(const app::PurchaseOrder& order) {
-  // A spreadsheet's dates begin in 1900; an earlier one, like a date that
-  // is no day of the calendar, is the text the form shows.
-  const std::optional<CalendarDate> date = CalendarDateOf(order);
-  if (!date || date->year < 1900) {
-    return TextCell(DateText(order));
-  }
-  return {IsoDateText(*date), std::nullopt, date};
-}
-
-// What a row is made from: the order's file and date, the order and the
-// amounts its cells show, and for a row of the line items sheet the item.
-struct RowSource {
-  std::string_view file;  // made safe
-  const Cell& date;
-  const app::PurchaseOrder& order;
-  const app::ShownAmounts& shown;
-  const app::LineItem* item = nullptr;
-};
-
-Cell Text(const std::string& field) {
-  return TextCell(Utf8(field));
-}
-
-// A column of a sheet: its heading, the kind of its cells and how a row's
-// cell is made.
-struct Column {
-  std::string_view heading;
-  Kind kind;
-  Cell (*cell)(const RowSource& row);
-};
-
-constexpr std::array kOrderColumns = {
-    Column{"File", Kind::kText, [](const RowSource& r) { return TextCell(std::string(r.file)); }},
-    Column{"Date", Kind::kDate, [](const RowSource& r) { return r.date; }},
-    Column{"Supplier", Kind::kText, [](const RowSource& r) { return Text(r.order.orderedFrom); }},
-    Column{"Address", Kind::kText, [](const RowSource& r) { return Text(r.order.address); }},
-    Column{"City", Kind::kText, [](const RowSource& r) { return Text(r.order.city); }},
-    Column{"State", Kind::kText, [](const RowSource& r) { return Text(r.order.state); }},
-    Column{"Zip", Kind::kText, [](const RowSource& r) { return Text(r.order.zip); }},
-    Column{"Phone", Kind::kText, [](const RowSource& r) { return Text(r.order.phoneMark); }},
-    Column{"Mail", Kind::kText, [](const RowSource& r) { return Text(r.order.mailMark); }},
-    Column{"Taken by", Kind::kText, [](const RowSource& r) { return Text(r.order.takenBy); }},
-    Column{"Card number", Kind::kText, [](const RowSource& r) { return Text(r.order.cardNumber); }},
-    Column{"Cheque number", Kind::kText,
-           [](const RowSource& r) { return Text(r.order.checkNumber); }},
-    Column{"Money order number", Kind::kText,
-           [](const RowSource& r) { return Text(r.order.moneyOrderNumber); }},
-    Column{"COD", Kind::kText, [](const RowSource& r) { return Text(r.order.codMark); }},
-    Column{"Items", Kind::kCount,
-           [](const RowSource& r) { return NumberCell(std::to_string(ItemCount(r.order))); }},
-    Column{"Subtotal", Kind::kAmount,
-           [](const RowSource& r) {
-             return NumberCell(AmountText(r.order.subtotal, r.shown.subtotal));
-           }},
-    Column{"Shipping charges", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.order.shipping)); }},
-    Column{"Other charges", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.order.otherCharges)); }},
-    Column{"Tax percent", Kind::kPercent,
-           [](const RowSource& r) { return NumberCell(PercentText(r.order.taxPercent)); }},
-    Column{"Tax", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.order.tax, r.shown.tax)); }},
-    Column{"Grand total", Kind::kAmount,
-           [](const RowSource& r) {
-             return NumberCell(AmountText(r.order.grandTotal, r.shown.grandTotal));
-           }},
-    Column{"Comments", Kind::kText, [](const RowSource& r) { return Text(r.order.comments); }},
-};
-
-constexpr std::array kItemColumns = {
-    Column{"File", Kind::kText, [](const RowSource& r) { return TextCell(std::string(r.file)); }},
-    Column{"Date", Kind::kDate, [](const RowSource& r) { return r.date; }},
-    Column{"Supplier", Kind::kText, [](const RowSource& r) { return Text(r.order.orderedFrom); }},
-    Column{"Catalogue number", Kind::kText, [](const RowSource& r) { return Text(r.item->catNo); }},
-    Column{"Quantity", Kind::kCount,
-           [](const RowSource& r) { return NumberCell(std::to_string(r.item->quantity)); }},
-    Column{"Description", Kind::kText,
-           [](const RowSource& r) { return Text(r.item->description); }},
-    Column{"Unit price", Kind::kAmount,
-           [](const RowSource& r) { return NumberCell(AmountText(r.item->unitPrice)); }},
-    Column{"Extension", Kind::kAmount,
-           [](const RowSource& r) {
-             const auto index = static_cast<std::size_t>(r.item - r.order.items.data());
-             return NumberCell(AmountText(r.item->extension, r.shown.extensions[index]));
-           }},
-};
-
 // A record holds the order's row, then its items' rows, each ended by
 // kRowEnd; a cell is its kind (kText, kNumber, kDate) and its text, ended by
-// kCellEnd. No text of a cell holds a control character: the order's texts
-// are code page 437 glyphs and the file's name is made safe.
-constexpr char kCellEnd = '\x1f';
+// kCellEnd, a zero byte, so that the library takes a text where it stands in
+// the record. No text of a cell holds a control character: the order's
+// texts are code page 437 glyphs and the file's name is made safe.
+// (Shaped for speed: every cell of every order is appended into the one
+// record and read back in place, without a text or a vector made for it.)
+constexpr char kCellEnd = '\0';
 constexpr char kRowEnd = '\x1e';
 constexpr char kText = 'T';
 constexpr char kNumber = 'N';
 constexpr char kDate = 'D';
 
+void AppendTextCell(std::string& record, std::string_view utf8) {
+  record += kText;
+  record += utf8;
+  record += kCellEnd;
+}
+
+// A field's code page 437 text as a text cell: a text of printable ASCII (as
+// most are) is its own UTF-8 and goes in as it stands, without its blanks.
+void AppendFieldCell(std::string& record, std::string_view cp437) {
+  const std::string_view text = Trimmed(cp437);
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+    AppendTextCell(record, text);
+  } else {
+    AppendTextCell(record, Utf8(cp437));
+  }
+}
+
+// A number cell holds the amount the order shows, to the cent: summing the
+// cells gives what summing the shown amounts gives. `append` writes the text
+// it shows; one that is no number (an amount too large for the form, "INF")
+// is a text cell.
+template <typename Append>
+void AppendNumberCell(std::string& record, Append append) {
+  record += kNumber;
+  const std::size_t at = record.size();
+  append(record);
+  double value = 0;
+  const char* const end = record.data() + record.size();
+  const auto parsed = std::from_chars(record.data() + at, end, value);
+  if (parsed.ec != std::errc{} || parsed.ptr != end) {
+    record[at - 1] = kText;
+  }
+  record += kCellEnd;
+}
+
+void AppendAmountCell(std::string& record,
+                      float amount,
+                      const std::optional<double>& shown = std::nullopt) {
+  AppendNumberCell(record, [&](std::string& out) { AppendAmountText(out, amount, shown); });
+}
+
+void AppendCountCell(std::string& record, int count) {
+  AppendNumberCell(record, [&](std::string& out) { out += std::to_string(count); });
+}
+
+// A spreadsheet's dates begin in 1900; an earlier one, like a date that is
+// no day of the calendar, is the text the form shows.
+std::string DateCell(const app::PurchaseOrder& order) {
+  std::string cell;
+  const std::optional<CalendarDate> date = CalendarDateOf(order);
+  if (!date || date->year < 1900) {
+    AppendTextCell(cell, DateText(order));
+  } else {
+    cell += kDate;
+    cell += IsoDateText(*date);
+    cell += kCellEnd;
+  }
+  return cell;
+}
+
+// What a row is made from: the order's file and date cell, the order and the
+// amounts its cells show, and for a row of the line items sheet the item.
+struct RowSource {
+  std::string_view file;  // made safe
+  std::string_view date;  // the cell, made once for the order's rows
+  const app::PurchaseOrder& order;
+  const app::ShownAmounts& shown;
+  const app::LineItem* item = nullptr;
+};
+
+// A column of a sheet: its heading, the kind of its cells and how a row's
+// cell is appended to the record.
+struct Column {
+  std::string_view heading;
+  Kind kind;
+  void (*append)(std::string& record, const RowSource& row);
+};
+
+// The order's text field `field` as a column's cell.
+template <std::string app::PurchaseOrder::*field>
+void OrderField(std::string& record, const RowSource& r) {
+  AppendFieldCell(record, r.order.*field);
+}
+
+void FileCell(std::string& record, const RowSource& r) {
+  AppendTextCell(record, r.file);
+}
+
+void DateOfRow(std::string& record, const RowSource& r) {
+  record += r.date;
+}
+
+constexpr std::array kOrderColumns = {
+    Column{"File", Kind::kText, &FileCell},
+    Column{"Date", Kind::kDate, &DateOfRow},
+    Column{"Supplier", Kind::kText, &OrderField<&app::PurchaseOrder::orderedFrom>},
+    Column{"Address", Kind::kText, &OrderField<&app::PurchaseOrder::address>},
+    Column{"City", Kind::kText, &OrderField<&app::PurchaseOrder::city>},
+    Column{"State", Kind::kText, &OrderField<&app::PurchaseOrder::state>},
+    Column{"Zip", Kind::kText, &OrderField<&app::PurchaseOrder::zip>},
+    Column{"Phone", Kind::kText, &OrderField<&app::PurchaseOrder::phoneMark>},
+    Column{"Mail", Kind::kText, &OrderField<&app::PurchaseOrder::mailMark>},
+    Column{"Taken by", Kind::kText, &OrderField<&app::PurchaseOrder::takenBy>},
+    Column{"Card number", Kind::kText, &OrderField<&app::PurchaseOrder::cardNumber>},
+    Column{"Cheque number", Kind::kText, &OrderField<&app::PurchaseOrder::checkNumber>},
+    Column{"Money order number", Kind::kText, &OrderField<&app::PurchaseOrder::moneyOrderNumber>},
+    Column{"COD", Kind::kText, &OrderField<&app::PurchaseOrder::codMark>},
+    Column{"Items", Kind::kCount,
+           [](std::string& record, const RowSource& r) {
+             AppendCountCell(record, ItemCount(r.order));
+           }},
+    Column{"Subtotal", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             AppendAmountCell(record, r.order.subtotal, r.shown.subtotal);
+           }},
+    Column{"Shipping charges", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             AppendAmountCell(record, r.order.shipping);
+           }},
+    Column{"Other charges", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             AppendAmountCell(record, r.order.otherCharges);
+           }},
+    Column{"Tax percent", Kind::kPercent,
+           [](std::string& record, const RowSource& r) {
+             AppendNumberCell(record,
+                              [&](std::string& out) { out += PercentText(r.order.taxPercent); });
+           }},
+    Column{"Tax", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             AppendAmountCell(record, r.order.tax, r.shown.tax);
+           }},
+    Column{"Grand total", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             AppendAmountCell(record, r.order.grandTotal, r.shown.grandTotal);
+           }},
+    Column{"Comments", Kind::kText, &OrderField<&app::PurchaseOrder::comments>},
+};
+
+constexpr std::array kItemColumns = {
+    Column{"File", Kind::kText, &FileCell},
+    Column{"Date", Kind::kDate, &DateOfRow},
+    Column{"Supplier", Kind::kText, &OrderField<&app::PurchaseOrder::orderedFrom>},
+    Column{"Catalogue number", Kind::kText,
+           [](std::string& record, const RowSource& r) { AppendFieldCell(record, r.item->catNo); }},
+    Column{
+        "Quantity", Kind::kCount,
+        [](std::string& record, const RowSource& r) { AppendCountCell(record, r.item->quantity); }},
+    Column{"Description", Kind::kText,
+           [](std::string& record, const RowSource& r) {
+             AppendFieldCell(record, r.item->description);
+           }},
+    Column{"Unit price", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             AppendAmountCell(record, r.item->unitPrice);
+           }},
+    Column{"Extension", Kind::kAmount,
+           [](std::string& record, const RowSource& r) {
+             const auto index = static_cast<std::size_t>(r.item - r.order.items.data());
+             AppendAmountCell(record, r.item->extension, r.shown.extensions[index]);
+           }},
+};
+
 void AppendRow(std::string& record, std::span<const Column> columns, const RowSource& source) {
   for (const Column& column : columns) {
-    const Cell cell = column.cell(source);
-    if (cell.date) {
-      record += kDate + IsoDateText(*cell.date);
-    } else {
-      record += (cell.number ? kNumber : kText) + cell.text;
-    }
-    record += kCellEnd;
+    column.append(record, source);
   }
   record += kRowEnd;
 }
 
-std::vector<Cell> ReadRow(std::string_view row) {
-  std::vector<Cell> cells;
-  for (std::size_t at = 0; at < row.size();) {
-    const std::size_t end = row.find(kCellEnd, at);
-    const char kind = row[at];
-    std::string text(row.substr(at + 1, end - at - 1));
-    if (kind == kDate) {
-      CalendarDate date{};
-      std::sscanf(text.c_str(), "%d-%d-%d", &date.year, &date.month, &date.day);
-      cells.push_back({std::move(text), std::nullopt, date});
-    } else {
-      cells.push_back(kind == kNumber ? NumberCell(std::move(text)) : TextCell(std::move(text)));
-    }
-    at = end + 1;
-  }
-  return cells;
+// One cell of a record's row, read where it stands.
+struct CellView {
+  char kind;
+  std::string_view text;  // ended by a zero byte in the record
+};
+
+// The cell at `at` of `row`, and where the next begins.
+CellView CellAt(std::string_view row, std::size_t& at) {
+  const std::size_t end = row.find(kCellEnd, at);
+  const CellView cell{row[at], row.substr(at + 1, end - at - 1)};
+  at = end + 1;
+  return cell;
+}
+
+// The date of a date cell's text, "2027-01-02".
+lxw_datetime DateOf(std::string_view iso) {
+  lxw_datetime day{};
+  auto number = [&](std::size_t from, std::size_t length, int& value) {
+    std::from_chars(iso.data() + from, iso.data() + from + length, value);
+  };
+  number(0, 4, day.year);
+  number(5, 2, day.month);
+  number(8, 2, day.day);
+  return day;
 }
 
 // The characters a spreadsheet shows for the UTF-8 text.
@@ -214,24 +271,27 @@ class Sheet {
     return true;
   }
 
-  void AddRow(const std::vector<Cell>& cells, lxw_format* const (&formats)[5], lxw_error& error) {
+  void AddRow(std::string_view row, lxw_format* const (&formats)[5], lxw_error& error) {
     if (current_ == nullptr || (row_ == LXW_ROW_MAX && !Begin(formats, error))) {
       return;
     }
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-      const Cell& cell = cells[column];
-      const auto at = static_cast<lxw_col_t>(column);
+    std::size_t at = 0;
+    for (std::size_t column = 0; column < columns_.size() && at < row.size(); ++column) {
+      const CellView cell = CellAt(row, at);
+      const auto place = static_cast<lxw_col_t>(column);
       lxw_error wrote = LXW_NO_ERROR;
-      if (cell.date) {
-        lxw_datetime day{cell.date->year, cell.date->month, cell.date->day, 0, 0, 0};
-        wrote = worksheet_write_datetime(current_, row_, at, &day,
+      if (cell.kind == kDate) {
+        lxw_datetime day = DateOf(cell.text);
+        wrote = worksheet_write_datetime(current_, row_, place, &day,
                                          formats[static_cast<int>(Kind::kDate)]);
-      } else if (cell.number) {
-        wrote = worksheet_write_number(current_, row_, at, *cell.number,
+      } else if (cell.kind == kNumber) {
+        double value = 0;
+        std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), value);
+        wrote = worksheet_write_number(current_, row_, place, value,
                                        formats[static_cast<int>(columns_[column].kind)]);
       } else if (!cell.text.empty()) {
         // A text cell whatever it holds: "=1+2" stays those four characters.
-        wrote = worksheet_write_string(current_, row_, at, cell.text.c_str(), nullptr);
+        wrote = worksheet_write_string(current_, row_, place, cell.text.data(), nullptr);
       }
       if (wrote != LXW_NO_ERROR && error == LXW_NO_ERROR) {
         error = wrote;
@@ -316,8 +376,9 @@ std::string OrderWorkbook::Record(std::string_view file,
                                   const app::PurchaseOrder& order,
                                   const app::ShownAmounts& shown) {
   const std::string name = platform::SafeText(file);
-  const Cell date = DateCell(order);
+  const std::string date = DateCell(order);
   std::string record;
+  record.reserve(1024);
   AppendRow(record, kOrderColumns, {name, date, order, shown});
   for (const app::LineItem& item : order.items) {
     if (item.quantity != 0) {  // not a cleared item
@@ -336,7 +397,7 @@ void OrderWorkbook::Add(std::string_view record) {
   for (std::size_t at = 0; at < record.size();) {
     const std::size_t end = record.find(kRowEnd, at);
     (first ? *sheets_->orders : *sheets_->items)
-        .AddRow(ReadRow(record.substr(at, end - at)), sheets_->formats, sheets_->error);
+        .AddRow(record.substr(at, end - at), sheets_->formats, sheets_->error);
     first = false;
     at = end + 1;
   }
