@@ -16,9 +16,8 @@ class NextKeyWatch final : public platform::Keyboard {
 
   platform::KeyPress ReadKey() override {
     const platform::KeyPress key = keyboard_.ReadKey();
-    if (onNextKey_) {
-      const std::function<void()> act = std::exchange(onNextKey_, nullptr);
-      act();
+    if (onNextKey_) [[unlikely]] {
+      ActOnNextKey();
     }
     return key;
   }
@@ -26,6 +25,12 @@ class NextKeyWatch final : public platform::Keyboard {
   void OnNextKey(std::function<void()> act) { onNextKey_ = std::move(act); }
 
  private:
+  // Apart from ReadKey, which then holds no function of its own for every key.
+  [[gnu::noinline]] void ActOnNextKey() {
+    const std::function<void()> act = std::exchange(onNextKey_, nullptr);
+    act();
+  }
+
   platform::Keyboard& keyboard_;
   std::function<void()> onNextKey_;
 };

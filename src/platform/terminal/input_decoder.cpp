@@ -126,10 +126,31 @@ InputDecoder::InputDecoder(KeySequences sequences,
 void InputDecoder::Feed(std::string_view bytes,
                         Clock::time_point now,
                         std::vector<KeyPress>& keys) {
-  Expire(now, keys);
+  FeedAt(bytes, now, keys);
+}
+
+void InputDecoder::Feed(std::string_view bytes, std::vector<KeyPress>& keys) {
+  FeedAt(bytes, std::nullopt, keys);
+}
+
+void InputDecoder::FeedAt(std::string_view bytes,
+                          std::optional<Clock::time_point> now,
+                          std::vector<KeyPress>& keys) {
+  const Expired expired{escDelay_.count() == 0, false};
+  if (!Holds()) {
+    // Decoded where they are: only what they leave undecided is kept.
+    const std::size_t used = DecodeBytes(bytes, expired, keys);
+    if (used < bytes.size() || Holds()) {
+      pending_.assign(bytes.substr(used));
+      lastArrival_ = now ? *now : Clock::now();
+    }
+    return;
+  }
+  const Clock::time_point arrival = now ? *now : Clock::now();
+  Expire(arrival, keys);
   pending_ += bytes;
-  lastArrival_ = now;
-  Decode({escDelay_.count() == 0, false}, keys);
+  lastArrival_ = arrival;
+  Decode(expired, keys);
 }
 
 void InputDecoder::Expire(Clock::time_point now, std::vector<KeyPress>& keys) {
@@ -166,7 +187,12 @@ std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
 }
 
 void InputDecoder::Decode(Expired expired, std::vector<KeyPress>& keys) {
-  const std::string_view bytes = pending_;
+  pending_.erase(0, DecodeBytes(pending_, expired, keys));
+}
+
+std::size_t InputDecoder::DecodeBytes(std::string_view bytes,
+                                      Expired expired,
+                                      std::vector<KeyPress>& keys) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     if (droppingSequence_) {
@@ -182,13 +208,26 @@ void InputDecoder::Decode(Expired expired, std::vector<KeyPress>& keys) {
       }
       continue;
     }
+    if (!pasting_) {
+      // Typed ASCII, the usual input, a key a byte.
+      for (; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte >= 0x80 || byte == kEsc) {
+          break;
+        }
+        keys.push_back(keys::KeyForAscii(byte));
+      }
+      if (at == bytes.size()) {
+        break;
+      }
+    }
     const std::size_t used = Step(bytes.substr(at), expired, keys);
     if (used == 0) {
       break;
     }
     at += used;
   }
-  pending_.erase(0, at);
+  return at;
 }
 
 InputDecoder::Match InputDecoder::Lookup(std::string_view bytes) const {

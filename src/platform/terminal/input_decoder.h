@@ -58,6 +58,9 @@ class InputDecoder {
   // `keys`. What was held from before is decided first if its delay ran out
   // before these bytes came.
   void Feed(std::string_view bytes, Clock::time_point now, std::vector<KeyPress>& keys);
+  // The bytes that arrived just now: the clock is read only where the time
+  // counts, when bytes were held before or are held after.
+  void Feed(std::string_view bytes, std::vector<KeyPress>& keys);
   // Time has passed without bytes: what is held is decided once its delay
   // after the last byte has run out.
   void Expire(Clock::time_point now, std::vector<KeyPress>& keys);
@@ -76,8 +79,15 @@ class InputDecoder {
     bool character = false;
   };
   std::chrono::milliseconds DelayForPending() const;
+  // Feed() at `now`, or at the clock's time when there is none.
+  void FeedAt(std::string_view bytes,
+              std::optional<Clock::time_point> now,
+              std::vector<KeyPress>& keys);
   // Decodes what is held.
   void Decode(Expired expired, std::vector<KeyPress>& keys);
+  // Decodes `bytes` (what is held, or new bytes while nothing is); returns
+  // how many were decided.
+  std::size_t DecodeBytes(std::string_view bytes, Expired expired, std::vector<KeyPress>& keys);
   // The bytes that the step at the start of `bytes` takes (0: it needs more).
   std::size_t Step(std::string_view bytes, Expired expired, std::vector<KeyPress>& keys);
   std::size_t StepEsc(std::string_view bytes, bool final, std::vector<KeyPress>& keys);

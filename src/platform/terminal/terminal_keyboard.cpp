@@ -20,14 +20,13 @@ KeyPress TerminalKeyboard::ReadKey() {
   while (next_ == decoded_.size()) {
     terminal_.Show(video_);
     // While bytes are held (an Esc, say), the wait lasts until they are decided.
-    const std::string bytes = terminal_.Read(decoder_.Deadline());
-    const auto now = InputDecoder::Clock::now();
+    const std::string_view bytes = terminal_.Read(decoder_.Deadline());
     decoded_.clear();
     next_ = 0;
     if (bytes.empty()) {
-      decoder_.Expire(now, decoded_);
+      decoder_.Expire(InputDecoder::Clock::now(), decoded_);
     } else {
-      decoder_.Feed(bytes, now, decoded_);
+      decoder_.Feed(bytes, decoded_);
     }
     if (!terminal_.Fits()) {
       // The notice shows: its keys end the program, every other is dropped.
@@ -48,7 +47,7 @@ void TerminalKeyboard::DropTypedKeys() {
   next_ = 0;
   std::vector<KeyPress> dropped;
   // A deadline already passed: only what has arrived.
-  for (std::string bytes; !(bytes = terminal_.Read(InputDecoder::Clock::now())).empty();) {
+  for (std::string_view bytes; !(bytes = terminal_.Read(InputDecoder::Clock::now())).empty();) {
     decoder_.Feed(bytes, InputDecoder::Clock::now(), dropped);
   }
 }

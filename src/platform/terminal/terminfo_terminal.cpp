@@ -33,8 +33,6 @@ constexpr cc_t kSizeCheckTenths = 2;
 // How long the start waits for a terminal to follow the request for a
 // larger window.
 constexpr int kSizeAnswerMs = 100;
-// What one read() takes at most; a paste longer than this comes in pieces.
-constexpr std::size_t kReadSize = 4096;
 
 // xterm: Alt sends Esc before the key (metaSendsEscape), saved first and
 // put back at the end.
@@ -312,14 +310,14 @@ void TerminfoTerminal::Show(const EmulatedVideo& video) {
   changesShown_ = video.ChangeCount();
 }
 
-std::string TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
+std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
   if (restored_) {
     throw InputExhausted{};  // the terminal is no longer ours to read
   }
   if (!earlyInput_.empty()) {
-    return std::exchange(earlyInput_, {});
+    heldInput_ = std::exchange(earlyInput_, {});
+    return heldInput_;
   }
-  char bytes[kReadSize];
   for (;;) {
     if (guard_.TakeContinued()) {
       Resume();
@@ -344,13 +342,17 @@ std::string TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
     // The program's modes end a read after a period without input (VTIME),
     // so that one system call waits for a key and the size is still looked
     // at now and then.
-    const ssize_t got = ::read(inputFd_, bytes, sizeof bytes);
+    const ssize_t got = ::read(inputFd_, input_.data(), input_.size());
     if (got > 0) {
-      std::string input(bytes, static_cast<std::size_t>(got));
-      if (probeAnswerAwaited_ && TakePositionReport(input)) {
+      const std::string_view bytes(input_.data(), static_cast<std::size_t>(got));
+      if (!probeAnswerAwaited_) {
+        return bytes;
+      }
+      heldInput_ = bytes;
+      if (TakePositionReport(heldInput_)) {
         probeAnswerAwaited_ = false;  // the width probe's late answer, no key
       }
-      return input;
+      return heldInput_;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;

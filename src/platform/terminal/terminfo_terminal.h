@@ -5,10 +5,12 @@
 // read(), and giving it back as it was found on every way out. What the
 // terminal takes comes from its terminfo entry.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/emulated_video.h"
 #include "platform/terminal/cell_style.h"
@@ -72,8 +74,9 @@ class TerminfoTerminal {
   // Waits for input until `deadline` (none: as long as it takes) and gives
   // the bytes that came; none when the deadline passed or the wait ended for
   // the terminal's own business (a change of size, a continue after a
-  // stop). Throws InputExhausted when the terminal has gone.
-  std::string Read(std::optional<Clock::time_point> deadline);
+  // stop). The bytes stay valid until the next Read(). Throws
+  // InputExhausted when the terminal has gone.
+  std::string_view Read(std::optional<Clock::time_point> deadline);
 
   // The whole screen is drawn anew with the next Show(), whatever the
   // terminal shows now.
@@ -117,6 +120,12 @@ class TerminfoTerminal {
   // then taken out of the input when it does).
   std::string earlyInput_;
   bool probeAnswerAwaited_ = false;
+  // What the last Read() gave: read straight into `input_` (what one read()
+  // takes at most: a paste longer than this comes in pieces), or, where
+  // bytes had to be taken out of it (the probe's answer), kept in
+  // `heldInput_`.
+  std::array<char, 4096> input_;
+  std::string heldInput_;
   bool restored_ = true;  // until the terminal is taken
   // Without an alternate screen the last screen stays in view after the end.
   bool keepsLastScreen_ = false;
