@@ -185,26 +185,39 @@ DateOrderedRows::Written DateOrderedRows::MergeRuns(
       return fail(std::move(problem));
     }
   }
-  for (;;) {
-    // The earliest key first; of equal keys, the earlier run's (added first).
-    RunReader* earliest = nullptr;
-    for (RunReader& reader : readers) {
-      if (!reader.Done() && (earliest == nullptr || reader.Key() < earliest->Key())) {
-        earliest = &reader;
-      }
+  // The earliest key first; of equal keys, the earlier run's (added first).
+  // The runs not yet done are kept as a heap of their places, the earliest
+  // on top: a folder of a hundred thousand orders makes dozens of runs.
+  const auto later = [&](std::size_t a, std::size_t b) {
+    const DateKey keyA = readers[a].Key();
+    const DateKey keyB = readers[b].Key();
+    return keyA != keyB ? keyB < keyA : b < a;
+  };
+  std::vector<std::size_t> heap;
+  for (std::size_t index = 0; index < readers.size(); ++index) {
+    if (!readers[index].Done()) {
+      heap.push_back(index);
     }
-    if (earliest == nullptr) {
-      return written;
-    }
-    if (!write(earliest->Text())) {
+  }
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    RunReader& earliest = readers[heap.back()];
+    if (!write(earliest.Text())) {
       written.complete = false;
       return written;
     }
-    earliest->Next();
-    if (auto problem = earliest->Fill()) {
+    earliest.Next();
+    if (auto problem = earliest.Fill()) {
       return fail(std::move(problem));
     }
+    if (earliest.Done()) {
+      heap.pop_back();
+    } else {
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
   }
+  return written;
 }
 
 std::string ScratchFailure(const platform::FileProblem& problem) {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,6 +47,19 @@ class ReadOnlyFiles {
   virtual std::variant<FileStart, FileProblem> ReadListedFileStart(std::string_view path,
                                                                    std::size_t limit) {
     return ReadFileStart(path, limit);
+  }
+  // The same into `start`, whose room is kept from call to call: the batch
+  // modes read every file of a folder into one buffer. Gives the problem, or
+  // nothing.
+  virtual std::optional<FileProblem> ReadListedFileStartInto(std::string_view path,
+                                                             std::size_t limit,
+                                                             FileStart& start) {
+    auto read = ReadListedFileStart(path, limit);
+    if (auto* problem = std::get_if<FileProblem>(&read)) {
+      return std::move(*problem);
+    }
+    start = std::move(std::get<FileStart>(read));
+    return std::nullopt;
   }
   // The entries of `directory` in no particular order, "." and ".." left out.
   virtual std::variant<std::vector<DirectoryEntry>, FileProblem> ListDirectory(

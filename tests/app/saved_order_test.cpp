@@ -502,7 +502,8 @@ TEST(SavedOrderTest, AValueCellShowsAnAmountExactlyWhenItHoldsTheMasksText) {
     } else if (round % 11 == 0 && cells[0] == ' ') {
       cells[0] = '0';
     }
-    ASSERT_EQ(saved_image::ShowsAsTheFormWrites(cells, mask, value), reference(cells, mask, value))
+    ASSERT_EQ(saved_image::ShowsAsTheFormWrites(cells, saved_image::ValueMask(mask), value),
+              reference(cells, mask, value))
         << "\"" << cells << "\" " << mask << " " << value;
   }
 }

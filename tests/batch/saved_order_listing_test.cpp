@@ -285,6 +285,34 @@ TEST(SavedOrdersEmptyDirectory, ListsNothingAndCsvIsItsHeaderAlone) {
   EXPECT_EQ(ReadWithPython(ListSavedOrders(files, request).out).size(), 1u);
 }
 
+// Orders of one date are listed in the byte order of their names, whether
+// the names differ within their first eight bytes or after them, end there,
+// or hold bytes above 127.
+TEST(SavedOrdersNames, OrdersOfOneDateAreListedInTheOrderOfTheirNames) {
+  platform::testing::TempDirectory directory;
+  const std::vector<std::string> names = {"ABCDEFG",
+                                          "ABCDEFGH",
+                                          "ABCDEFGH.LWR",
+                                          "ABCDEFGHA.LWR",
+                                          "ABCDEFGH\xC3\xA9.LWR",
+                                          "ZZ",
+                                          "\xC3\xA9"
+                                          "A",
+                                          "\xC4\x80"};
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    directory.Write(*name, SavedFileOf(AcmeOrder()));
+  }
+  platform::LinuxReadOnlyFiles files;
+  ListingRequest request;
+  request.directory = directory.string();
+  std::vector<std::string> listed;
+  const std::string out = ListSavedOrders(files, request).out;
+  for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+    listed.push_back(out.substr(at, out.find('\t', at) - at));
+  }
+  EXPECT_EQ(listed, names) << out;
+}
+
 TEST(SavedOrdersNames, AControlCharacterInAFileNameIsShownAsAQuestionMark) {
   platform::testing::TempDirectory directory;
   directory.Write("A\x1b]0;title\a\n.LWR", "x");

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "dos_files_faulty_calls.h"
@@ -95,6 +96,28 @@ TEST(ReadOnlyFilesTest, AListedFileIsReadAtOnceAndLookedAtOnlyWhenItGivesAll) {
   EXPECT_EQ(std::get<FileProblem>(files.ReadListedFileStart(directory.string(), 1843)).reason,
             std::strerror(EISDIR));
   EXPECT_EQ(calls.opened, calls.Count(Call::kClose));
+}
+
+// One room read into file after file holds each file's own bytes and
+// length: a long file's bytes are never left behind a shorter one's.
+TEST(ReadOnlyFilesTest, ListedFilesReadIntoOneRoomEachGiveTheirOwnBytes) {
+  testing::TempDirectory directory;
+  directory.Write("LONG.LWR", std::string(5000, 'l'));
+  directory.Write("SHORT.LWR", "short");
+  directory.Write("EMPTY.LWR", "");
+  LinuxReadOnlyFiles files;
+  FileStart room;
+  const std::pair<std::string, std::string> cases[] = {
+      {"LONG.LWR", std::string(1843, 'l')}, {"SHORT.LWR", "short"}, {"EMPTY.LWR", ""}};
+  for (const auto& [name, bytes] : cases) {
+    ASSERT_FALSE(files.ReadListedFileStartInto((directory.path() / name).string(), 1843, room))
+        << name;
+    EXPECT_EQ(room.bytes, bytes) << name;
+    EXPECT_EQ(room.size, name == "LONG.LWR" ? 5000u : bytes.size()) << name;
+  }
+  EXPECT_EQ(
+      files.ReadListedFileStartInto((directory.path() / "NONE.LWR").string(), 1843, room)->reason,
+      std::strerror(ENOENT));
 }
 
 TEST(ReadOnlyFilesTest, ListsEachEntryWithItsKindALinkAsWhatItNames) {

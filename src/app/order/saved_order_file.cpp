@@ -1,14 +1,24 @@
 #include "app/order/saved_order_file.h"
 
 namespace lw::app {
+namespace {
+
+// One byte more than an order is enough to tell a longer file.
+constexpr auto kLimit = static_cast<std::size_t>(store::kOrderTextLength) + 1;
+
+}  // namespace
 
 std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnlyFiles& files,
                                                               std::string_view path,
                                                               bool listed) {
-  constexpr auto kLength = static_cast<std::size_t>(store::kOrderTextLength);
-  // One byte more than an order is enough to tell a longer file.
-  auto read = listed ? files.ReadListedFileStart(path, kLength + 1)
-                     : files.ReadFileStart(path, kLength + 1);
+  if (listed) {
+    platform::FileStart room;
+    if (auto refused = ReadListedSavedOrderFile(files, path, room)) {
+      return std::move(*refused);
+    }
+    return std::move(room.bytes);
+  }
+  auto read = files.ReadFileStart(path, kLimit);
   if (auto* problem = std::get_if<platform::FileProblem>(&read)) {
     return UnreadableOrder{std::move(problem->reason)};
   }
@@ -17,6 +27,15 @@ std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnly
     return *wrong;
   }
   return std::move(start.bytes);
+}
+
+std::optional<UnreadableOrder> ReadListedSavedOrderFile(platform::ReadOnlyFiles& files,
+                                                        std::string_view path,
+                                                        platform::FileStart& room) {
+  if (auto problem = files.ReadListedFileStartInto(path, kLimit, room)) {
+    return UnreadableOrder{std::move(problem->reason)};
+  }
+  return WrongLength(room.size);
 }
 
 std::variant<SavedOrder, UnreadableOrder> LoadSavedOrder(platform::ReadOnlyFiles& files,

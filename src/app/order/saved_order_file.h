@@ -1,6 +1,7 @@
 #pragma once
 // Reading a saved order from its file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,13 @@ namespace lw::app {
 std::variant<std::string, UnreadableOrder> ReadSavedOrderFile(platform::ReadOnlyFiles& files,
                                                               std::string_view path,
                                                               bool listed = false);
+
+// The same for a file that a listing of its directory found regular, its
+// bytes read into `room`, whose room is kept from file to file: why it is no
+// saved order, or nothing.
+std::optional<UnreadableOrder> ReadListedSavedOrderFile(platform::ReadOnlyFiles& files,
+                                                        std::string_view path,
+                                                        platform::FileStart& room);
 
 // The saved order in the file at `path` and the form showing it, or why
 // there is none: the system's reason when the file cannot be read, the

@@ -23,8 +23,26 @@ std::optional<std::string> FieldAt(int row, int column);
 // column 3" for a cell of no field.
 std::string CellName(int row, int column);
 
+// A mask of value cells ("####.##") with its positions counted once: the
+// reader compares every value cell of every order.
+struct ValueMask {
+  std::string_view text;
+  int integerPositions = 0;
+  int decimals = 0;
+  bool point = false;
+  constexpr explicit ValueMask(std::string_view mask) : text(mask) {
+    for (const char c : mask) {
+      if (c == '.') {
+        point = true;
+      } else if (c == '#') {
+        ++(point ? decimals : integerPositions);
+      }
+    }
+  }
+};
+
 // Whether the value cells `cells` show `worked` as the form writes it through
 // `mask`: blanks, then PrintedTextInCells' text, right-aligned.
-bool ShowsAsTheFormWrites(std::string_view cells, std::string_view mask, float worked);
+bool ShowsAsTheFormWrites(std::string_view cells, const ValueMask& mask, float worked);
 
 }  // namespace lw::app::saved_image

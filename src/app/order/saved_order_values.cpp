@@ -101,7 +101,7 @@ std::variant<Reading, UnreadableOrder> ReadNumberField(const ImageReader& image,
 // the single the form would hold and, into `cellAmount`, as the amount shown.
 std::variant<float, UnreadableOrder> ShownAmount(const ImageReader& image,
                                                  int row,
-                                                 std::string_view mask,
+                                                 const saved_image::ValueMask& mask,
                                                  float worked,
                                                  bool shown,
                                                  std::optional<double>& cellAmount) {
@@ -176,7 +176,8 @@ std::optional<UnreadableOrder> ReadItem(const ImageReader& image,
   item.unitPrice = std::get<AmountReading>(price).value;
   // The form shows an extension for a quantity above 0 only.
   const bool counted = item.quantity > 0;
-  auto extension = ShownAmount(image, row, kPriceMask,
+  static constexpr saved_image::ValueMask kExtensionMask(kPriceMask);
+  auto extension = ShownAmount(image, row, kExtensionMask,
                                counted ? item.quantity * item.unitPrice : 0.0f, counted, shown);
   if (auto* refused = std::get_if<UnreadableOrder>(&extension)) {
     return std::move(*refused);
@@ -220,11 +221,15 @@ std::optional<UnreadableOrder> ReadTotals(const ImageReader& image,
   // In the order of the total lines.
   std::optional<double>* const shownTotals[] = {&shown.subtotal, &shown.tax, &shown.grandTotal};
   static_assert(std::size(kTotalLines) == std::size(shownTotals));
+  static const saved_image::ValueMask kMasks[] = {saved_image::ValueMask(kTotalLines[0].mask),
+                                                  saved_image::ValueMask(kTotalLines[1].mask),
+                                                  saved_image::ValueMask(kTotalLines[2].mask)};
+  static_assert(std::size(kTotalLines) == std::size(kMasks));
   for (std::size_t index = 0; index < std::size(kTotalLines); ++index) {
     const TotalLine& line = kTotalLines[index];
     // The form shows a total above 0 only.
-    auto total = ShownAmount(image, line.row, line.mask, order.*line.value, order.*line.value > 0,
-                             *shownTotals[index]);
+    auto total = ShownAmount(image, line.row, kMasks[index], order.*line.value,
+                             order.*line.value > 0, *shownTotals[index]);
     if (auto* refused = std::get_if<UnreadableOrder>(&total)) {
       return std::move(*refused);
     }
@@ -242,17 +247,10 @@ namespace saved_image {
 // rounded by one double, its fixed text within the mask) is laid out here on
 // the stack as the mask lays it out (the decimals, the point, the whole
 // digits or "0"); any other is made by the mask's own formatting.
-bool ShowsAsTheFormWrites(std::string_view cells, std::string_view mask, float worked) {
-  int integerPositions = 0;
-  int decimals = 0;
-  bool point = false;
-  for (const char c : mask) {
-    if (c == '.') {
-      point = true;
-    } else if (c == '#') {
-      ++(point ? decimals : integerPositions);
-    }
-  }
+bool ShowsAsTheFormWrites(std::string_view cells, const ValueMask& mask, float worked) {
+  const int integerPositions = mask.integerPositions;
+  const int decimals = mask.decimals;
+  const bool point = mask.point;
   const auto width = static_cast<std::size_t>(integerPositions + (point ? 1 + decimals : 0));
   const std::optional<std::int64_t> scaled =
       worked >= 0 ? screen::QuickScaledHalfUp(worked, decimals) : std::nullopt;
@@ -281,7 +279,7 @@ bool ShowsAsTheFormWrites(std::string_view cells, std::string_view mask, float w
     }
   }
   const std::string formText =
-      screen::PrintedTextInCells(mask, worked, static_cast<int>(cells.size()));
+      screen::PrintedTextInCells(mask.text, worked, static_cast<int>(cells.size()));
   const std::size_t blanks = cells.size() - formText.size();
   return cells.substr(blanks) == formText && saved_image::AllBlanks(cells.substr(0, blanks));
 }

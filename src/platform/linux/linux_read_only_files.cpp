@@ -90,11 +90,21 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadFileStart(std::stri
 
 std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadListedFileStart(std::string_view path,
                                                                              std::size_t limit) {
+  FileStart start;
+  if (auto problem = ReadListedFileStartInto(path, limit, start)) {
+    return std::move(*problem);
+  }
+  return start;
+}
+
+std::optional<FileProblem> LinuxReadOnlyFiles::ReadListedFileStartInto(std::string_view path,
+                                                                       std::size_t limit,
+                                                                       FileStart& start) {
   const FileDescriptor file = OpenToRead(calls_, path);
   if (file.get() < 0) {
     return ProblemFromErrno(errno);
   }
-  FileStart start;
+  // Within the room a file before left, nothing is made or filled anew.
   start.bytes.resize(limit);
   const ssize_t count = calls_.ReadAt(file.get(), start.bytes.data(), limit, 0);
   if (count < 0) {
@@ -115,7 +125,7 @@ std::variant<FileStart, FileProblem> LinuxReadOnlyFiles::ReadListedFileStart(std
     }
     start.size = static_cast<std::uint64_t>(status.st_size);
   }
-  return start;
+  return std::nullopt;
 }
 
 std::variant<std::vector<DirectoryEntry>, FileProblem> LinuxReadOnlyFiles::ListDirectory(

@@ -20,6 +20,9 @@ class LinuxReadOnlyFiles final : public ReadOnlyFiles {
                                                      std::size_t limit) override;
   std::variant<FileStart, FileProblem> ReadListedFileStart(std::string_view path,
                                                            std::size_t limit) override;
+  std::optional<FileProblem> ReadListedFileStartInto(std::string_view path,
+                                                     std::size_t limit,
+                                                     FileStart& start) override;
   std::variant<std::vector<DirectoryEntry>, FileProblem> ListDirectory(
       std::string_view directory) override;
 
