@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -146,13 +148,11 @@ std::string CsvRowsOf(CsvRows rows,
                       std::string_view file,
                       const app::PurchaseOrder& order,
                       const app::ShownAmounts& shown) {
-  const std::string fileField = TextField(platform::SafeText(file));
-  const std::string date = DateField(order);
-  const std::string supplier = TextField(Utf8(order.orderedFrom));
   if (rows == CsvRows::kOrders) {
     std::string record;
     record.reserve(160);
-    AppendCsvFields(record, {fileField, date, supplier});
+    AppendCsvFields(record, {TextField(platform::SafeText(file)), DateField(order),
+                             TextField(Utf8(order.orderedFrom))});
     record += ',';
     AppendCount(record, ItemCount(order));
     for (const auto& [amount, cells] :
@@ -171,30 +171,74 @@ std::string CsvRowsOf(CsvRows rows,
     record += "\r\n";
     return record;
   }
-  // The fields every row of the order begins with, made once.
-  std::string lead;
-  AppendCsvFields(lead, {fileField, date, supplier});
-  lead += ',';
   std::string out;
-  out.reserve(512);
+  ForEachCsvItemRow(CsvItemsRecord(file, order, shown),
+                    [&](std::string_view lead, std::string_view own) {
+                      out += lead;
+                      out += own;
+                      return true;
+                    });
+  return out;
+}
+
+std::string CsvItemsRecord(std::string_view file,
+                           const app::PurchaseOrder& order,
+                           const app::ShownAmounts& shown) {
+  std::string record;
+  record.reserve(512);
+  // A text's length is written before it, then the text.
+  auto measured = [&](auto appendText) {
+    const std::size_t at = record.size();
+    record.append(sizeof(std::uint32_t), '\0');
+    appendText();
+    const auto length = static_cast<std::uint32_t>(record.size() - at - sizeof(std::uint32_t));
+    std::memcpy(record.data() + at, &length, sizeof length);
+  };
+  measured([&] {
+    AppendCsvFields(record, {TextField(platform::SafeText(file)), DateField(order),
+                             TextField(Utf8(order.orderedFrom))});
+    record += ',';
+  });
   for (std::size_t index = 0; index < order.items.size(); ++index) {
     const app::LineItem& item = order.items[index];
     if (item.quantity == 0) {
       continue;  // a cleared item
     }
-    out += lead;
-    AppendTextField(out, item.catNo);
-    out += ',';
-    AppendCount(out, item.quantity);
-    out += ',';
-    AppendTextField(out, item.description);
-    out += ',';
-    AppendAmountText(out, item.unitPrice);
-    out += ',';
-    AppendAmountText(out, item.extension, shown.extensions[index]);
-    out += "\r\n";
+    measured([&] {
+      AppendTextField(record, item.catNo);
+      record += ',';
+      AppendCount(record, item.quantity);
+      record += ',';
+      AppendTextField(record, item.description);
+      record += ',';
+      AppendAmountText(record, item.unitPrice);
+      record += ',';
+      AppendAmountText(record, item.extension, shown.extensions[index]);
+      record += "\r\n";
+    });
   }
-  return out;
+  return record;
+}
+
+bool ForEachCsvItemRow(
+    std::string_view record,
+    const std::function<bool(std::string_view lead, std::string_view own)>& write) {
+  // The text at `at`, after its length; `at` moves past it.
+  auto next = [&](std::size_t& at) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, record.data() + at, sizeof length);
+    const std::string_view text = record.substr(at + sizeof length, length);
+    at += sizeof length + length;
+    return text;
+  };
+  std::size_t at = 0;
+  const std::string_view lead = next(at);
+  while (at < record.size()) {
+    if (!write(lead, next(at))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace lw::batch

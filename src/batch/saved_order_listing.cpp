@@ -25,8 +25,11 @@ int ListSavedOrders(platform::ReadOnlyFiles& files,
     if (list && !Matches(order, pattern)) {
       return true;
     }
-    const std::string text =
-        list ? ListLine(file, order, shown) : CsvRowsOf(csvRows, file, order, shown);
+    // The line items' rows wait in date order as a shorter record: the
+    // fields every row of the order begins with once.
+    const std::string text = list                          ? ListLine(file, order, shown)
+                             : csvRows == CsvRows::kOrders ? CsvRowsOf(csvRows, file, order, shown)
+                                                           : CsvItemsRecord(file, order, shown);
     if (list && request.aligned) {
       aligned.Measure(text);
     }
@@ -51,8 +54,15 @@ int ListSavedOrders(platform::ReadOnlyFiles& files,
     return 1;
   }
   const DateOrderedRows::Written written = rows.WriteInOrder([&](std::string_view text) {
-    return list && request.aligned ? streams.out.Write(aligned.Aligned(text))
-                                   : streams.out.Write(text);
+    if (list) {
+      return streams.out.Write(request.aligned ? aligned.Aligned(text) : text);
+    }
+    if (csvRows == CsvRows::kOrders) {
+      return streams.out.Write(text);
+    }
+    return ForEachCsvItemRow(text, [&](std::string_view lead, std::string_view own) {
+      return streams.out.Write(lead) && streams.out.Write(own);
+    });
   });
   if (written.problem) {
     streams.err.Write(ScratchFailure(*written.problem));
