@@ -1,9 +1,52 @@
 #include "platform/emulated_video.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace lw::platform {
+namespace {
+
+std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Where `a` and `b` (of `length` bytes) first differ; `length` where they
+// do not. Eight bytes at a time, the byte found in the word that differs.
+std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+  std::size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    if (const std::uint64_t x = Word(a + at) ^ Word(b + at); x != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(x)) / 8;
+    }
+  }
+  while (at < length && a[at] == b[at]) {
+    ++at;
+  }
+  return at;
+}
+
+// One past the last byte where `a` and `b` differ, given that they differ at
+// `first` (before `length`).
+std::size_t EndOfDifference(const std::uint8_t* a,
+                            const std::uint8_t* b,
+                            std::size_t first,
+                            std::size_t length) {
+  std::size_t end = length;
+  for (; end >= first + 8; end -= 8) {
+    if (const std::uint64_t x = Word(a + end - 8) ^ Word(b + end - 8); x != 0) {
+      return end - static_cast<std::size_t>(std::countl_zero(x)) / 8;
+    }
+  }
+  while (a[end - 1] == b[end - 1]) {
+    --end;
+  }
+  return end;
+}
+
+}  // namespace
 
 EmulatedVideo::EmulatedVideo(AdapterFacts facts) : facts_(facts) {
   // The power-on screen: blanks in light grey on black.
@@ -25,10 +68,7 @@ void EmulatedVideo::WriteVideoByte(std::uint16_t, std::uint32_t offset, std::uin
   if (cell != value) {
     cell = value;
     ++changes_;
-    const std::uint32_t row = at / (static_cast<std::uint32_t>(facts_.columns) * 2);
-    if (row < kScreenRows) {
-      rowChanges_[row] = changes_;
-    }
+    NoteWritten(at, 1);
   }
 }
 
@@ -58,19 +98,33 @@ void EmulatedVideo::WriteVideoBytes(std::uint16_t,
   }
 }
 
+void EmulatedVideo::NoteWritten(std::uint32_t at, std::size_t length) {
+  const std::uint32_t rowBytes = static_cast<std::uint32_t>(facts_.columns) * 2;
+  const std::uint32_t row = at / rowBytes;
+  if (row >= kScreenRows) {
+    return;  // not on the visible page
+  }
+  const std::uint32_t inRow = at % rowBytes;
+  const std::uint32_t end =
+      std::min<std::uint32_t>((inRow + static_cast<std::uint32_t>(length) + 1) / 2, kScreenColumns);
+  written_.Add(static_cast<int>(row), static_cast<int>(std::min<std::uint32_t>(inRow / 2, end)),
+               static_cast<int>(end));
+}
+
 void EmulatedVideo::Store(std::uint32_t at, std::span<const std::uint8_t> bytes) {
   const std::uint32_t rowBytes = static_cast<std::uint32_t>(facts_.columns) * 2;
   while (!bytes.empty()) {
-    // The piece of the run on one row.
-    const std::uint32_t row = at / rowBytes;
+    // The piece of the run on one row; of it, only the bytes from the first
+    // to the last that differ are stored and noted, so that a renderer
+    // looks at no more.
     const std::size_t length = std::min<std::size_t>(bytes.size(), rowBytes - at % rowBytes);
     std::uint8_t* stored = buffer_.data() + at;
-    if (std::memcmp(stored, bytes.data(), length) != 0) {
-      std::memcpy(stored, bytes.data(), length);
+    const std::size_t first = FirstDifference(stored, bytes.data(), length);
+    if (first < length) {
+      const std::size_t end = EndOfDifference(stored, bytes.data(), first, length);
+      std::memcpy(stored + first, bytes.data() + first, end - first);
       ++changes_;
-      if (row < kScreenRows) {
-        rowChanges_[row] = changes_;
-      }
+      NoteWritten(at + static_cast<std::uint32_t>(first), end - first);
     }
     bytes = bytes.subspan(length);
     at += static_cast<std::uint32_t>(length);

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/adapter_facts.h"
+#include "platform/display_changes.h"
 #include "platform/screen_size.h"
 #include "platform/video_hardware.h"
 
@@ -51,17 +52,18 @@ class EmulatedVideo final : public VideoHardware {
   std::uint8_t CursorEndLine() const { return cursorEnd_; }
   // Counts writes and cursor changes, so a renderer can skip an unchanged screen.
   std::uint64_t ChangeCount() const { return changes_; }
-  // Whether a cell of visible row `row` (from 1) was written since the
-  // change count stood at `changeCount`, so that a renderer need not look at
-  // rows the program has not touched.
-  bool RowChangedSince(int row, std::uint64_t changeCount) const {
-    return rowChanges_[static_cast<std::size_t>(row - 1)] > changeCount;
-  }
+  // The cells of the visible page written with new bytes since MarkShown(),
+  // so that a renderer looks only at those.
+  const DisplayChanges& WrittenSinceShown() const { return written_; }
+  // Whoever shows the display has brought itself up to date with it.
+  void MarkShown() { written_.rows = 0; }
 
  private:
   // Bytes from `at` (inside the buffer) on, none past its end: stored, and
-  // the rows where one differs marked as changed.
+  // the cells of the rows where one differs noted as written.
   void Store(std::uint32_t at, std::span<const std::uint8_t> bytes);
+  // `length` bytes from `at`, on one row, written with new bytes.
+  void NoteWritten(std::uint32_t at, std::size_t length);
 
   AdapterFacts facts_;
   std::array<std::uint8_t, kBufferSize> buffer_{};
@@ -71,8 +73,7 @@ class EmulatedVideo final : public VideoHardware {
   std::uint8_t monochromeStatus_ = 0;
   std::uint8_t colourStatus_ = 0;
   std::uint64_t changes_ = 0;
-  std::array<std::uint64_t, kScreenRows>
-      rowChanges_{};  // the change count of each row's last write
+  DisplayChanges written_;
 };
 
 }  // namespace lw::platform

@@ -33,6 +33,7 @@ struct DiffCase {
   const char* name;
   std::function<void(Row&)> change;  // turns the shown row into the new one
   std::vector<CellRun> runs;
+  CellRun span{0, kRowCells};  // the cells looked at
 };
 
 class RowDiffTest : public ::testing::TestWithParam<DiffCase> {};
@@ -43,7 +44,7 @@ TEST_P(RowDiffTest, FindsTheRunsOfChangedCells) {
   GetParam().change(now);
   RowRuns found;
   found.count = -1;  // whatever a row before left there
-  ChangedRuns(shown.data(), now.data(), found);
+  ChangedRuns(shown.data(), now.data(), GetParam().span.first, GetParam().span.end, found);
   const std::vector<CellRun> runs(found.runs.begin(), found.runs.begin() + found.count);
   EXPECT_EQ(runs, GetParam().runs);
 }
@@ -99,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                    for (int cell = 0; cell < kRowCells; ++cell)
                      SetAttr(r, cell, 0x17);
                  },
-                 {{0, 80}}}),
+                 {{0, 80}}},
+        // Cells outside the span are not looked at, even in the words it shares.
+        DiffCase{"OnlyTheCellsOfTheSpan",
+                 [](Row& r) {
+                   for (const int cell : {4, 5, 8, 9, 40, 70})
+                     SetChar(r, cell, 'v');
+                 },
+                 {{5, 6}, {8, 10}, {40, 41}},
+                 {5, 66}}),
     [](const ::testing::TestParamInfo<DiffCase>& named) { return named.param.name; });
 
 }  // namespace

@@ -86,17 +86,24 @@ class Screen {
                   ColourDepth depth = ColourDepth::kSixteen)
       : writer_(strings, depth, GlyphTable(false)) {}
 
+  // `touched`: rows said to be written whole besides the cells changed.
   std::string Frame(const std::vector<CellChange>& changes,
                     FrameCursor cursor,
                     std::uint32_t touched = 0) {
+    DisplayChanges written;
+    for (int row = 0; row < 25; ++row) {
+      if ((touched & (1u << row)) != 0) {
+        written.Add(row, 0, 80);
+      }
+    }
     for (const CellChange& c : changes) {
       const auto at = static_cast<std::size_t>((c.row * 80 + c.column) * 2);
       cells_[at] = static_cast<std::uint8_t>(c.character);
       cells_[at + 1] = c.attr;
-      touched |= 1u << c.row;
+      written.Add(c.row, c.column, c.column + 1);
     }
     std::string out;
-    writer_.WriteFrame(cells_, touched, cursor, out);
+    writer_.WriteFrame(cells_, written, cursor, out);
     return out;
   }
   ScreenWriter& Writer() { return writer_; }
@@ -245,15 +252,18 @@ TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButForAnEcho) {
   EXPECT_TRUE(again.ends_with(kShow)) << again;
 }
 
-TEST(ScreenWriterTest, RowsNotTouchedAreNotLookedAt) {
+TEST(ScreenWriterTest, CellsNotWrittenAreNotLookedAt) {
   Screen screen;
   screen.Frame({}, kDayField);
   auto& cells = screen.CellsNow();
   cells[(10 * 80 + 3) * 2] = 'W';
+  cells[(10 * 80 + 5) * 2] = 'X';
   std::string out;
-  screen.Writer().WriteFrame(cells, 0, kDayField, out);
+  screen.Writer().WriteFrame(cells, {}, kDayField, out);
   EXPECT_EQ(out, "");
-  screen.Writer().WriteFrame(cells, 1u << 10, kDayField, out);
+  DisplayChanges written;
+  written.Add(10, 0, 4);  // the W, not the X
+  screen.Writer().WriteFrame(cells, written, kDayField, out);
   EXPECT_EQ(out, std::string(kHide) + "\x1b[11;4HW\x1b[1;6H" + std::string(kReshow));
 }
 

@@ -24,8 +24,16 @@ struct RowRuns {
   std::array<CellRun, kRowCells / 2> runs;  // no more runs than every other cell; `count` used
 };
 
-// The runs of cells of `now` that differ from `shown` (both kRowCells cells),
-// into `runs`.
-void ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now, RowRuns& runs);
+// The runs of cells from `first` up to `end` (0 <= first <= end <= kRowCells)
+// of `now` that differ from `shown` (both rows of kRowCells cells), into
+// `runs`.
+void ChangedRuns(const std::uint8_t* shown,
+                 const std::uint8_t* now,
+                 int first,
+                 int end,
+                 RowRuns& runs);
+inline void ChangedRuns(const std::uint8_t* shown, const std::uint8_t* now, RowRuns& runs) {
+  ChangedRuns(shown, now, 0, kRowCells, runs);
+}
 
 }  // namespace lw::platform

@@ -112,19 +112,18 @@ std::uint32_t ScreenWriter::ShownAfterClear(std::span<const std::uint8_t> cells)
 }
 
 void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
-                              std::uint32_t touchedRows,
+                              const DisplayChanges& written,
                               const FrameCursor& cursor,
                               std::string& out) {
   const bool full = !drawn_;
   // Rows that must be drawn whole, on a full frame.
   const std::uint32_t wholeRows = full ? ShownAfterClear(cells) : 0;
-  if (full) {
-    touchedRows = kAllRows;
-  }
+  static constexpr DisplayChanges kEverything = DisplayChanges::All();
+  const DisplayChanges& looked = full ? kEverything : written;
 
   ChangedArea changed;
   std::uint32_t changedRows = 0;
-  for (std::uint32_t rows = touchedRows & kAllRows; rows != 0; rows &= rows - 1) {
+  for (std::uint32_t rows = looked.rows & kAllRows; rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows);
     const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
     const std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
@@ -132,10 +131,12 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
     if ((wholeRows & (1u << row)) != 0) {
       rowRuns.count = 1;
       rowRuns.runs[0] = {0, kScreenColumns};
-    } else if (std::memcmp(now, shown, kRowBytes) != 0) {
-      ChangedRuns(shown, now, rowRuns);
     } else {
-      continue;
+      const CellSpan span = looked.spans[static_cast<std::size_t>(row)];
+      ChangedRuns(shown, now, span.first, std::min<int>(span.end, kScreenColumns), rowRuns);
+      if (rowRuns.count == 0) {
+        continue;
+      }
     }
     changedRows |= 1u << row;
     for (int i = 0; i < rowRuns.count; ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The screen writer: the bytes that bring the terminal from what it shows to
 // a new frame of the 80 x 25 display, all of a frame in one buffer. It keeps
-// the cells the terminal shows; of the rows the program touched, each is
-// compared with what is shown and only the runs of changed cells are sent,
+// the cells the terminal shows; of the cells the display's memory says were
+// written, each is compared with what is shown and only the runs of changed
+// cells are sent,
 // each reached by the cheapest cursor move (or by writing over the few
 // unchanged cells in between, where that is shorter), the colours from the
 // attribute cache, the glyphs from the code page 437 table. The cursor is
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display_changes.h"
 #include "platform/screen_size.h"
 #include "platform/terminal/attribute_looks.h"
 #include "platform/terminal/cursor_look.h"
@@ -27,8 +29,6 @@
 #include "platform/terminal/terminal_strings.h"
 
 namespace lw::platform {
-
-inline constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
 
 // The display's cursor for a frame: rows and columns from 0.
 struct FrameCursor {
@@ -42,11 +42,11 @@ class ScreenWriter {
 
   // Appends the bytes of one frame. `cells` holds the 25 rows as in the
   // display's memory (a character and an attribute byte per cell);
-  // `touchedRows` has bit r set for each row (from 0) that may differ from the
-  // last frame; the others are not looked at. The first frame, and the first
-  // after Forget(), clears the screen and draws every row.
+  // `written` holds the cells that may differ from the last frame; the
+  // others are not looked at. The first frame, and the first after
+  // Forget(), clears the screen and draws every row.
   void WriteFrame(std::span<const std::uint8_t> cells,
-                  std::uint32_t touchedRows,
+                  const DisplayChanges& written,
                   const FrameCursor& cursor,
                   std::string& out);
 
@@ -69,6 +69,7 @@ class ScreenWriter {
   void Clear(std::string& out);
   // Before a full frame: what the clear leaves shown of `cells`; the rows to
   // be drawn whole (all, where the clear's blanks have unknown colours).
+  static constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
   std::uint32_t ShownAfterClear(std::span<const std::uint8_t> cells);
   void WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out);
   // Writes cells of a row that need no care at the margin.

@@ -12,7 +12,7 @@ namespace lw::platform {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(TerminfoTerminal& terminal, const EmulatedVideo& video, bool redirected)
+  TerminalConsole(TerminfoTerminal& terminal, EmulatedVideo& video, bool redirected)
       : terminal_(terminal), video_(video), redirected_(redirected) {}
 
   bool IsRedirected() const override { return redirected_; }
@@ -24,7 +24,7 @@ class TerminalConsole final : public Console {
 
  private:
   TerminfoTerminal& terminal_;
-  const EmulatedVideo& video_;
+  EmulatedVideo& video_;
   bool redirected_;
 };
 

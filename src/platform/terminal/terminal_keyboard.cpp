@@ -11,7 +11,7 @@ constexpr std::uint8_t kCtrlC = 3;
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video)
+TerminalKeyboard::TerminalKeyboard(TerminfoTerminal& terminal, EmulatedVideo& video)
     : terminal_(terminal),
       video_(video),
       decoder_(terminal.Keys(), terminal.Text(), EscDelayFrom(std::getenv("ESCDELAY"))) {}

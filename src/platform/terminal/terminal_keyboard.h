@@ -18,7 +18,7 @@ namespace lw::platform {
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard(TerminfoTerminal& terminal, const EmulatedVideo& video);
+  TerminalKeyboard(TerminfoTerminal& terminal, EmulatedVideo& video);
 
   KeyPress ReadKey() override;
   // The bytes the terminal has sent so far go through the decoder, so that
@@ -28,7 +28,7 @@ class TerminalKeyboard final : public Keyboard {
 
  private:
   TerminfoTerminal& terminal_;
-  const EmulatedVideo& video_;
+  EmulatedVideo& video_;
   InputDecoder decoder_;
   // The keys decoded from the last input, read from `next_` on; refilled
   // only once all are read, so that a key costs no allocation.

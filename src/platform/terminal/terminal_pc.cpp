@@ -49,7 +49,7 @@ AdapterFacts FactsFor(ColourDepth depth) {
 // drawn anew.
 class ShowingPrinterPort final : public PrinterPort {
  public:
-  ShowingPrinterPort(PrinterPort& printer, TerminfoTerminal& terminal, const EmulatedVideo& video)
+  ShowingPrinterPort(PrinterPort& printer, TerminfoTerminal& terminal, EmulatedVideo& video)
       : printer_(printer), terminal_(terminal), video_(video) {}
 
   std::uint8_t PrintCharacter(std::uint16_t printerIndex, std::uint8_t character) override {
@@ -74,7 +74,7 @@ class ShowingPrinterPort final : public PrinterPort {
  private:
   PrinterPort& printer_;
   TerminfoTerminal& terminal_;
-  const EmulatedVideo& video_;
+  EmulatedVideo& video_;
 };
 
 class OpenTerminalPc final : public TerminalPc {

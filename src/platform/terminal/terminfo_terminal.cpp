@@ -274,7 +274,7 @@ bool TerminfoTerminal::FollowSizeChange() {
   return true;
 }
 
-void TerminfoTerminal::Show(const EmulatedVideo& video) {
+void TerminfoTerminal::Show(EmulatedVideo& video) {
   if (restored_) {
     return;
   }
@@ -290,22 +290,15 @@ void TerminfoTerminal::Show(const EmulatedVideo& video) {
   if (!redrawAll_ && video.ChangeCount() == changesShown_) {
     return;
   }
-  std::uint32_t touched = kAllRows;
   if (redrawAll_) {
     writer_->Forget();
-  } else {
-    touched = 0;
-    for (int row = 0; row < kScreenRows; ++row) {
-      if (video.RowChangedSince(row + 1, changesShown_)) {
-        touched |= 1u << row;
-      }
-    }
   }
   const CursorPosition cursor = video.VisibleCursor();
-  writer_->WriteFrame(video.VisibleRow(1), touched,
+  writer_->WriteFrame(video.VisibleRow(1), video.WrittenSinceShown(),
                       {{cursor.row, cursor.column}, CursorLookFor(video.CursorStartLine())},
                       frame_);
   SendBytes(frame_);
+  video.MarkShown();
   redrawAll_ = false;
   changesShown_ = video.ChangeCount();
 }

@@ -63,8 +63,10 @@ class TerminfoTerminal {
 
   // Brings the terminal up to date with the display: cells, cursor and
   // cursor shape, or the notice that the terminal is too small (what it
-  // needs and what it has) while it is.
-  void Show(const EmulatedVideo& video);
+  // needs and what it has) while it is. Only the cells the display says
+  // were written since it was last shown are looked at; it is then marked
+  // shown.
+  void Show(EmulatedVideo& video);
   // True while the terminal has room for the 80 x 25 screen.
   bool Fits() const { return fits_; }
   // True when the terminal draws characters of ambiguous width two cells
