@@ -10,6 +10,7 @@
 #include "app/next_key_watch.h"
 #include "app/order/entry_fields.h"
 #include "app/order/purchase_order.h"
+#include "app/value_texts.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "screen/field_editor.h"
@@ -139,6 +140,7 @@ class Program {
   NextKeyWatch keys_;
   screen::FieldEditor editor_;
   screen::MaskFormatter formatter_;
+  ValueTexts valueTexts_;
   PurchaseOrder order_;
   std::int16_t exitKey_ = 0;
   int currentItem_ = 1;

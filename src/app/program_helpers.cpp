@@ -2,6 +2,7 @@
 // entry's exit key, a number field prepared, edited and read back, and text
 // and values put on the form.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -83,14 +84,25 @@ void Program::PrintAt(int row, int column, std::string_view text, std::int16_t c
 }
 
 void Program::BlankCells(int row, int column, int width) {
-  PrintAt(row, column, std::string(static_cast<std::size_t>(width), ' '), 0);
+  static constexpr auto kBlankRow = [] {
+    std::array<char, screen::kScreenColumns> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  const auto count = static_cast<std::size_t>(width);
+  if (count <= kBlankRow.size()) {
+    PrintAt(row, column, std::string_view(kBlankRow.data(), count), 0);
+  } else {
+    PrintAt(row, column, std::string(count, ' '), 0);
+  }
 }
 
 // A value too wide for the column would run into the next row, over its
 // labels, and into the saved file and the printout: it is kept to the column.
 void Program::ShowValue(int row, std::int16_t column, std::string_view mask, float value) {
   screen_.PlaceCursor(static_cast<std::int16_t>(row), column);
-  const int written = screen::PrintWithMaskInCells(screen_, mask, value, fields::kValueCells);
+  const int written = screen::WritePrintedInCells(
+      screen_, valueTexts_.TextFor(row, mask, value, fields::kValueCells));
   // What a wider value wrote before is taken away.
   if (written < fields::kValueCells) {
     BlankCells(row, fields::kValueColumn, fields::kValueCells - written);

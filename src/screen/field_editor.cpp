@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/pc_keys.h"
+#include "screen/cell_lanes.h"
 
 namespace lw::screen {
 namespace {
@@ -43,14 +44,6 @@ CursorShape CursorShapeFor(bool monochrome, bool insertMode) {
 std::uint32_t FieldEditor::CellOffset(int column) const {
   return state_.pageStart +
          static_cast<std::uint32_t>(((state_.row - 1) * state_.columns + (column - 1)) * 2);
-}
-
-// The cells of the field, read in one run.
-FieldEditor::FieldCells FieldEditor::ReadField() {
-  FieldCells cells;
-  screen_.ReadCells(CellOffset(state_.firstColumn),
-                    std::span(cells.data(), static_cast<std::size_t>(state_.Width())));
-  return cells;
 }
 
 // A field must lie on its row: a row off the screen or a first column off
@@ -101,13 +94,14 @@ void FieldEditor::SetModeCursorShape() {
 void FieldEditor::RestoreField(const std::string& passedText) {
   FieldCells cells;
   const auto width = static_cast<std::size_t>(state_.Width());
-  for (std::size_t index = 0; index < width; ++index) {
-    std::uint8_t character =
-        index < passedText.size() ? static_cast<std::uint8_t>(passedText[index]) : kBlank;
-    if (state_.upperCase) {
-      character = ToUpper(character);
-    }
-    cells[index] = {character, state_.editColour};
+  const std::size_t passed = std::min(width, passedText.size());
+  LayCells(std::span(reinterpret_cast<const std::uint8_t*>(passedText.data()), passed),
+           state_.editColour, cells.data());
+  std::fill(cells.begin() + static_cast<std::ptrdiff_t>(passed),
+            cells.begin() + static_cast<std::ptrdiff_t>(width),
+            TextScreen::Cell{kBlank, state_.editColour});
+  if (state_.upperCase) {
+    CapitaliseCells(std::span(cells.data(), passed));
   }
   screen_.WriteCells(CellOffset(state_.firstColumn), std::span(cells.data(), width));
 }
@@ -215,20 +209,16 @@ void FieldEditor::FinishEdit(std::string& text,
   // The cursor's cell is already held in the edit state for a later continue.
   exitKey = exitKeyValue;
 
-  const auto trimmed = static_cast<int>(screen_.UpToLastNonBlank(
-      CellOffset(state_.firstColumn), static_cast<std::size_t>(state_.Width())));
-  const FieldCells cells = ReadField();
+  FieldCells cells;
+  const auto trimmed = static_cast<int>(screen_.ReadAndRecolour(
+      CellOffset(state_.firstColumn),
+      std::span(cells.data(), static_cast<std::size_t>(state_.Width())), LowByte(exitColour)));
   trimmedLength = static_cast<std::int16_t>((static_cast<std::uint16_t>(trimmedLength) & 0xFF00) |
                                             static_cast<std::uint16_t>(trimmed));
 
   // Never more than the text holds: its length stays as the caller made it.
   const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(state_.Width()));
-  for (std::size_t index = 0; index < copied; ++index) {
-    text[index] = static_cast<char>(cells[index].character);
-  }
-
-  screen_.WriteAttributes(CellOffset(state_.firstColumn), static_cast<std::size_t>(state_.Width()),
-                          LowByte(exitColour));
+  TakeCharacters(std::span(cells.data(), copied), text.data());
 
   const CursorShape shape = CursorShapeFor(screen_.IsMonochrome(), state_.insertMode);
   screen_.Video().SetCursorShape(kHiddenCursor, shape.end);

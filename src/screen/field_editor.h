@@ -103,7 +103,6 @@ class FieldEditor {
   std::uint32_t CellOffset(int column) const;
   // A field is at most a row of cells.
   using FieldCells = std::array<TextScreen::Cell, 256>;
-  FieldCells ReadField();
 
   TextScreen& screen_;
   platform::Keyboard& keyboard_;

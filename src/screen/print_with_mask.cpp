@@ -210,7 +210,10 @@ void PrintWithMask(TextScreen& screen, std::string_view mask, float value) {
 }
 
 int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells) {
-  const std::string text = PrintedTextInCells(mask, value, cells);
+  return WritePrintedInCells(screen, PrintedTextInCells(mask, value, cells));
+}
+
+int WritePrintedInCells(TextScreen& screen, std::string_view text) {
   const int width = static_cast<int>(text.size());
   WritePrinted(screen, text, screen.CursorRow(), kScreenColumns - width + 1);
   return width;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "screen/cell_lanes.h"
+
 namespace lw::screen {
 namespace {
 
@@ -201,9 +203,7 @@ void TextScreen::WriteAttributes(std::uint32_t offset, std::size_t count, Attr a
   while (count > 0) {
     const std::span<Cell> piece(cells.data(), std::min(count, kPieceCells));
     ReadCells(offset, piece);
-    for (Cell& cell : piece) {
-      cell.attr = attr;
-    }
+    RecolourCells(piece, attr, piece.data());
     WriteCells(offset, piece);
     count -= piece.size();
     offset += static_cast<std::uint32_t>(piece.size() * 2);
@@ -223,14 +223,31 @@ std::size_t TextScreen::UpToLastNonBlank(std::uint32_t offset, std::size_t count
     const std::size_t length = std::min(count, kPieceCells);
     const std::size_t first = count - length;
     ReadCells(offset + static_cast<std::uint32_t>(first * 2), std::span(cells.data(), length));
-    for (std::size_t i = length; i-- > 0;) {
-      if (cells[i].character != kBlank) {
-        return first + i + 1;
-      }
+    if (const std::size_t filled = UpToLastNonBlankIn(std::span(cells.data(), length));
+        filled > 0) {
+      return first + filled;
     }
     count = first;
   }
   return 0;
+}
+
+std::size_t TextScreen::ReadAndRecolour(std::uint32_t offset, std::span<Cell> cells, Attr attr) {
+  if (!Unpaced()) {
+    const std::size_t filled = UpToLastNonBlank(offset, cells.size());
+    ReadCells(offset, cells);
+    WriteAttributes(offset, cells.size(), attr);
+    return filled;
+  }
+  ReadCells(offset, cells);
+  std::array<Cell, kPieceCells> recoloured;
+  for (std::size_t first = 0; first < cells.size(); first += kPieceCells) {
+    const auto piece = cells.subspan(first, std::min(cells.size() - first, kPieceCells));
+    RecolourCells(piece, attr, recoloured.data());
+    WriteCells(offset + static_cast<std::uint32_t>(first * 2),
+               std::span<const Cell>(recoloured.data(), piece.size()));
+  }
+  return UpToLastNonBlankIn(cells);
 }
 
 void TextScreen::MoveCells(std::uint32_t from, std::uint32_t to, std::size_t count) {
@@ -293,9 +310,7 @@ void TextScreen::PrintColored(std::string_view text, std::int16_t colour) {
   std::array<Cell, kPieceCells> cells;
   for (std::size_t first = 0; first < characters.size(); first += kPieceCells) {
     const std::size_t length = std::min(characters.size() - first, kPieceCells);
-    for (std::size_t i = 0; i < length; ++i) {
-      cells[i] = {characters[first + i], attr};
-    }
+    LayCells(characters.subspan(first, length), attr, cells.data());
     WriteCells(offset, std::span<const Cell>(cells.data(), length));
     offset += static_cast<std::uint32_t>(length * 2);
   }

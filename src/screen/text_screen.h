@@ -128,6 +128,12 @@ class TextScreen {
   // including the last whose character is not a blank: scanned from the last
   // cell leftwards, on a CGA only as far as that cell.
   std::size_t UpToLastNonBlank(std::uint32_t offset, std::size_t count);
+  // The cells of a run read into `cells`, then every one of them given
+  // `attr`; returns how many there are up to and including the last whose
+  // character is not a blank. On a CGA the three walks of UpToLastNonBlank,
+  // ReadCells and WriteAttributes with their waits, elsewhere one read and
+  // one write.
+  std::size_t ReadAndRecolour(std::uint32_t offset, std::span<Cell> cells, Attr attr);
   // `count` cells moved whole from `from` to `to`; the runs may overlap.
   void MoveCells(std::uint32_t from, std::uint32_t to, std::size_t count);
   // Byte offset of a cell on page 0 for the current column count.
