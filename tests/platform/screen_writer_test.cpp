@@ -205,10 +205,11 @@ int GlyphsWrittenInView(std::string_view bytes) {
 }
 
 // The cursor is out of sight while cells change, so that it is not seen
-// running through them, and in view again at the end; only a typed key's
-// echo (one row, the cursor's, between where it stood and where it goes) is
-// written with the cursor in view. The cursor stands in the day field, (0, 5).
-TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButForAnEcho) {
+// running through them, and in view again at the end; only changes on one
+// row, the one the cursor stands on after the frame (a typed key's echo, a
+// field restored or recoloured there), are written with the cursor in view:
+// it runs along that row alone. The cursor stands in the day field, (0, 5).
+TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButOnItsOwnRow) {
   struct SightCase {
     const char* name;
     std::vector<CellChange> changes;
@@ -218,14 +219,18 @@ TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButForAnEcho) {
   const SightCase cases[] = {
       {"a typed key's echo", {{0, 5, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 1},
       {"a rubbed-out key's echo", {{0, 4, ' ', 0x70}}, {{0, 4}, CursorLook::kUnderline}, 1},
-      {"the cursor's row behind it", {{0, 2, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 0},
-      {"the cursor's row beyond it", {{0, 9, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 0},
+      {"the cursor's row behind it", {{0, 2, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 1},
+      {"the cursor's row beyond it", {{0, 9, 'a', 0x07}}, {{0, 6}, CursorLook::kUnderline}, 1},
+      {"a field recoloured on the cursor's row",
+       {{0, 1, 'a', 0x70}, {0, 2, 'b', 0x70}, {0, 30, 'c', 0x70}},
+       kDayField,
+       3},
       {"another row", {{3, 5, 'a', 0x07}}, kDayField, 0},
       {"the cursor's row and the next",
        {{0, 5, 'a', 0x07}, {1, 5, 'b', 0x07}},
        {{0, 6}, CursorLook::kUnderline},
        0},
-      {"the row the cursor goes to", {{2, 5, 'a', 0x07}}, {{2, 6}, CursorLook::kUnderline}, 0},
+      {"the row the cursor goes to", {{2, 5, 'a', 0x07}}, {{2, 6}, CursorLook::kUnderline}, 1},
       {"the cursor's row, the cursor leaving it",
        {{0, 5, 'a', 0x07}},
        {{3, 5}, CursorLook::kUnderline},
@@ -241,6 +246,8 @@ TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButForAnEcho) {
       EXPECT_TRUE(bytes.starts_with(kHide)) << c.name << ": " << bytes;
       EXPECT_EQ(bytes.ends_with(kReshow), c.cursor.look != CursorLook::kHidden)
           << c.name << ": " << bytes;
+    } else {
+      EXPECT_EQ(bytes.find(kHide), std::string::npos) << c.name << ": " << bytes;
     }
   }
   // A whole frame drawn anew, the cursor where it was.

@@ -206,7 +206,8 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
 
 // A typed key echoed, the cell under the cursor written and the cursor a
 // step on along the row, leaves the cursor in view, as any terminal's echo
-// would. A change elsewhere on the row hides it again.
+// would, and so does a change elsewhere on its row. A change on another row
+// as well hides it again.
 TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
   TerminfoTerminal& terminal = Open();
   ShowTheFirstFrame();
@@ -221,14 +222,23 @@ TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
 
   const std::size_t echoed = output.size();
   Put(video, 1, 7, 'R', 0x70);
-  Put(video, 1, 30, 'W', 0x70);
+  Put(video, 1, 30, 'V', 0x70);
   video.SetCursorPosition(0, {0, 7});
   terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("W", echoed));
+  ASSERT_TRUE(pty.WaitForOutput("V", echoed));
   output = pty.Output();
-  const std::size_t hidden = output.find("\x1b[?25l", echoed);
+  EXPECT_EQ(output.find("\x1b[?25l", echoed), std::string::npos);
+
+  const std::size_t along = output.size();
+  Put(video, 1, 8, 'S', 0x70);
+  Put(video, 2, 30, 'W', 0x70);
+  video.SetCursorPosition(0, {0, 8});
+  terminal.Show(video);
+  ASSERT_TRUE(pty.WaitForOutput("W", along));
+  output = pty.Output();
+  const std::size_t hidden = output.find("\x1b[?25l", along);
   ASSERT_NE(hidden, std::string::npos);
-  EXPECT_LT(hidden, output.find('R', echoed));
+  EXPECT_LT(hidden, output.find('S', along));
 }
 
 TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {

@@ -11,30 +11,25 @@ namespace {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kBlankAttr = 0x07;
 
-// The changed cells of a frame, for the cursor's echo rule.
+// The rows of a frame's changed cells, for the cursor's rule.
 struct ChangedArea {
   int firstRow = 0;
   int lastRow = -1;  // below firstRow: none
-  int firstColumn = 0;
-  int lastColumn = -1;
   bool Any() const { return lastRow >= firstRow; }
-  void Add(int row, CellRun run) {
+  void Add(int row) {
     if (!Any()) {
-      *this = {row, row, run.first, run.end - 1};
-      return;
+      firstRow = row;
     }
     lastRow = row;  // rows come in order
-    firstColumn = std::min(firstColumn, run.first);
-    lastColumn = std::max(lastColumn, run.end - 1);
   }
 };
 
-// A change on the cursor's row between where it stood and where it goes:
-// a typed key echoed, the cursor stepping along as on any terminal.
-bool IsEcho(const ChangedArea& changed, CellPosition from, CellPosition to) {
-  return changed.firstRow == changed.lastRow && changed.firstRow == from.row &&
-         to.row == from.row && changed.firstColumn >= std::min(from.column, to.column) &&
-         changed.lastColumn <= std::max(from.column, to.column);
+// Changes on one row only, the row the cursor stands on after the frame (a
+// typed key echoed, a field restored or recoloured on the cursor's row, a
+// field left for the next one on another row): the cursor is seen running
+// along that one row, as on any terminal, before it comes to rest there.
+bool OnTheCursorsRow(const ChangedArea& changed, CellPosition to) {
+  return changed.firstRow == changed.lastRow && changed.firstRow == to.row;
 }
 
 }  // namespace
@@ -139,18 +134,16 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
       }
     }
     changedRows |= 1u << row;
-    for (int i = 0; i < rowRuns.count; ++i) {
-      changed.Add(row, rowRuns.runs[static_cast<std::size_t>(i)]);
-    }
+    changed.Add(row);
   }
 
-  const CellPosition from = cursorPlace_;
   cursorPlace_ = {std::clamp(cursor.place.row, 0, kScreenRows - 1),
                   std::clamp(cursor.place.column, 0, kScreenColumns - 1)};
   // Out of sight while the cells change, so that the cursor is not seen
-  // running through them; a move alone, or an echo, leaves it in view.
+  // running through them; a move alone, or changes on its own row only,
+  // leave it in view.
   if (cursor.look == CursorLook::kHidden || full ||
-      (changed.Any() && !IsEcho(changed, from, cursorPlace_))) {
+      (changed.Any() && !OnTheCursorsRow(changed, cursorPlace_))) {
     HideCursor(out);
   }
   if (full) {
