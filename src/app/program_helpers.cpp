@@ -2,13 +2,16 @@
 // entry's exit key, a number field prepared, edited and read back, and text
 // and values put on the form.
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "app/order/entry_fields.h"
 #include "app/order/number_fields.h"
 #include "app/program.h"
+#include "screen/cell_lanes.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"
 
@@ -99,13 +102,24 @@ void Program::BlankCells(int row, int column, int width) {
 
 // A value too wide for the column would run into the next row, over its
 // labels, and into the saved file and the printout: it is kept to the column.
+// The column is written as one run: blanks in black on black where a wider
+// value stood before, then the value in the text colour, ending at column 80.
 void Program::ShowValue(int row, std::int16_t column, std::string_view mask, float value) {
   screen_.PlaceCursor(static_cast<std::int16_t>(row), column);
-  const int written = screen::WritePrintedInCells(
-      screen_, valueTexts_.TextFor(row, mask, value, fields::kValueCells));
-  // What a wider value wrote before is taken away.
-  if (written < fields::kValueCells) {
-    BlankCells(row, fields::kValueColumn, fields::kValueCells - written);
+  const std::string_view text = valueTexts_.TextFor(row, mask, value, fields::kValueCells);
+  std::array<screen::TextScreen::Cell, fields::kValueCells> cells;
+  // PrintedTextInCells never gives more characters than the cells.
+  const std::size_t blanks = cells.size() - std::min(text.size(), cells.size());
+  std::fill_n(cells.begin(), blanks, screen::TextScreen::Cell{' ', 0});
+  screen::LayCells(
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), cells.size() - blanks),
+      screen_.TextColour(), cells.data() + blanks);
+  screen_.WriteCells(screen_.CellOffset(row, fields::kValueColumn), cells);
+  // The cursor where PrintWithMask and the blanking would leave it.
+  if (blanks > 0) {
+    screen_.PlaceCursor(static_cast<std::int16_t>(row), fields::kValueColumn);
+  } else {
+    screen_.PlaceCursor(static_cast<std::int16_t>(std::min(row + 1, screen::kScreenRows)), 1);
   }
 }
 

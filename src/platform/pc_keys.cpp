@@ -38,7 +38,7 @@ constexpr std::array<std::uint8_t, 128> kScanCodeOfCharacter = [] {
   return table;
 }();
 
-std::optional<std::uint8_t> ScanCodeOf(char character) {
+constexpr std::optional<std::uint8_t> ScanCodeOf(char character) {
   const auto index = static_cast<unsigned char>(character);
   if (index >= kScanCodeOfCharacter.size() || kScanCodeOfCharacter[index] == 0) {
     return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<std::uint8_t> ScanCodeOf(char character) {
   return kScanCodeOfCharacter[index];
 }
 
-std::uint8_t ScanCodeOfControl(std::uint8_t code) {
+constexpr std::uint8_t ScanCodeOfControl(std::uint8_t code) {
   switch (code) {
     case 0:
       return 0x03;  // Ctrl-2
@@ -67,9 +67,7 @@ std::uint8_t ScanCodeOfControl(std::uint8_t code) {
 constexpr std::string_view kAltTopRow = "1234567890-=";
 constexpr std::uint8_t kAltTopRowFirstScanCode = 120;
 
-}  // namespace
-
-KeyPress KeyForAscii(std::uint8_t character) {
+constexpr KeyPress AsciiKeyOf(std::uint8_t character) {
   switch (character) {
     case 8:
     case 127:
@@ -88,6 +86,18 @@ KeyPress KeyForAscii(std::uint8_t character) {
   }
   return {character, ScanCodeOf(static_cast<char>(character)).value_or(0)};
 }
+
+}  // namespace
+
+namespace detail {
+constexpr std::array<KeyPress, 128> kAsciiKeys = [] {
+  std::array<KeyPress, 128> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    table[code] = AsciiKeyOf(static_cast<std::uint8_t>(code));
+  }
+  return table;
+}();
+}  // namespace detail
 
 std::optional<KeyPress> AltKeyFor(char32_t character) {
   if (character >= 'A' && character <= 'Z') {

@@ -4,6 +4,7 @@
 // editor reports the key that ended an edit. Every layer names a key or an
 // exit key from here.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -65,11 +66,20 @@ constexpr KeyPress Ctrl(char letter) {
   return {static_cast<std::uint8_t>(letter & 0x1F), 0};
 }
 
+namespace detail {
+// KeyForAscii's answer for every ASCII code, worked out once from the rows.
+extern const std::array<KeyPress, 128> kAsciiKeys;
+}  // namespace detail
+
 // The key that types the ASCII code `character` (0 to 127) on the US
 // keyboard, with that key's scan code: letters, digits and punctuation,
 // Ctrl with a letter (1 to 26), and the control keys. Both 8 and 127, which
-// terminals send for Backspace, give Backspace.
-KeyPress KeyForAscii(std::uint8_t character);
+// terminals send for Backspace, give Backspace. A code above 127 has no key:
+// it comes with scan code 0.
+inline KeyPress KeyForAscii(std::uint8_t character) {
+  return character < detail::kAsciiKeys.size() ? detail::kAsciiKeys[character]
+                                               : KeyPress{character, 0};
+}
 
 // Alt held with the key that types `character`: Alt with a letter (either
 // case) or with a key of the top row (1 to 0, minus, equals). Nothing for

@@ -70,8 +70,4 @@ int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value,
 // The characters PrintWithMaskInCells writes, the last of them at column 80.
 std::string PrintedTextInCells(std::string_view mask, float value, int cells);
 
-// Writes a text that PrintedTextInCells made as PrintWithMaskInCells writes
-// it, for a caller that keeps the text; returns its width.
-int WritePrintedInCells(TextScreen& screen, std::string_view text);
-
 }  // namespace lw::screen

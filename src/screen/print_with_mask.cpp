@@ -210,10 +210,7 @@ void PrintWithMask(TextScreen& screen, std::string_view mask, float value) {
 }
 
 int PrintWithMaskInCells(TextScreen& screen, std::string_view mask, float value, int cells) {
-  return WritePrintedInCells(screen, PrintedTextInCells(mask, value, cells));
-}
-
-int WritePrintedInCells(TextScreen& screen, std::string_view text) {
+  const std::string text = PrintedTextInCells(mask, value, cells);
   const int width = static_cast<int>(text.size());
   WritePrinted(screen, text, screen.CursorRow(), kScreenColumns - width + 1);
   return width;

@@ -176,14 +176,11 @@ std::chrono::milliseconds InputDecoder::DelayForPending() const {
   return !pasting_ && !pending_.empty() && pending_[0] == kEsc ? escDelay_ : characterDelay_;
 }
 
-std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
+InputDecoder::Clock::time_point InputDecoder::HeldDeadline() const {
   if (!pending_.empty() || pasting_) {
     return lastArrival_ + DelayForPending();
   }
-  if (droppingSequence_) {
-    return lastArrival_ + escDelay_;
-  }
-  return std::nullopt;
+  return lastArrival_ + escDelay_;  // the rest of an overlong control sequence
 }
 
 void InputDecoder::Decode(Expired expired, std::vector<KeyPress>& keys) {

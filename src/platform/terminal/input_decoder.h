@@ -65,7 +65,12 @@ class InputDecoder {
   // after the last byte has run out.
   void Expire(Clock::time_point now, std::vector<KeyPress>& keys);
   // When what is held is to be decided, if anything is held.
-  std::optional<Clock::time_point> Deadline() const;
+  std::optional<Clock::time_point> Deadline() const {
+    if (!Holds()) {
+      return std::nullopt;
+    }
+    return HeldDeadline();
+  }
   // Bytes are held, a paste is under way, or an overlong control sequence
   // is being dropped.
   bool Holds() const { return !pending_.empty() || pasting_ || droppingSequence_; }
@@ -79,6 +84,7 @@ class InputDecoder {
     bool character = false;
   };
   std::chrono::milliseconds DelayForPending() const;
+  Clock::time_point HeldDeadline() const;
   // Feed() at `now`, or at the clock's time when there is none.
   void FeedAt(std::string_view bytes,
               std::optional<Clock::time_point> now,
