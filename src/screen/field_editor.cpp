@@ -35,17 +35,6 @@ bool NumberFieldTakes(std::uint8_t character) {
          character == '.' || character == 'E' || character == 'e';
 }
 
-CursorShape CursorShapeFor(bool monochrome, bool insertMode) {
-  const std::uint8_t bottom = monochrome ? 13 : 7;
-  return insertMode ? CursorShape{0, bottom}
-                    : CursorShape{static_cast<std::uint8_t>(bottom - 1), bottom};
-}
-
-std::uint32_t FieldEditor::CellOffset(int column) const {
-  return state_.pageStart +
-         static_cast<std::uint32_t>(((state_.row - 1) * state_.columns + (column - 1)) * 2);
-}
-
 // A field must lie on its row: a row off the screen or a first column off
 // the row gives no field at all (the call returns at once, as for an empty
 // text); a field running past the row's last cell is cut at that cell, and

@@ -18,7 +18,11 @@ namespace lw::screen {
 struct CursorShape {
   std::uint8_t start, end;
 };
-CursorShape CursorShapeFor(bool monochrome, bool insertMode);
+constexpr CursorShape CursorShapeFor(bool monochrome, bool insertMode) {
+  const std::uint8_t bottom = monochrome ? 13 : 7;
+  return insertMode ? CursorShape{0, bottom}
+                    : CursorShape{static_cast<std::uint8_t>(bottom - 1), bottom};
+}
 
 // The characters a number field takes when typed: the digits, "+", "-", "."
 // and the exponent's "E" or "e"; its other cells are blank.
@@ -100,7 +104,10 @@ class FieldEditor {
                   std::int16_t exitColour,
                   std::int16_t exitKeyValue);
 
-  std::uint32_t CellOffset(int column) const;
+  std::uint32_t CellOffset(int column) const {
+    return state_.pageStart +
+           static_cast<std::uint32_t>(((state_.row - 1) * state_.columns + (column - 1)) * 2);
+  }
   // A field is at most a row of cells.
   using FieldCells = std::array<TextScreen::Cell, 256>;
 

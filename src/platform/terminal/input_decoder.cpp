@@ -129,10 +129,6 @@ void InputDecoder::Feed(std::string_view bytes,
   FeedAt(bytes, now, keys);
 }
 
-void InputDecoder::Feed(std::string_view bytes, std::vector<KeyPress>& keys) {
-  FeedAt(bytes, std::nullopt, keys);
-}
-
 void InputDecoder::FeedAt(std::string_view bytes,
                           std::optional<Clock::time_point> now,
                           std::vector<KeyPress>& keys) {

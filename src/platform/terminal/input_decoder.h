@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/text_decoder.h"
 
@@ -59,8 +60,18 @@ class InputDecoder {
   // before these bytes came.
   void Feed(std::string_view bytes, Clock::time_point now, std::vector<KeyPress>& keys);
   // The bytes that arrived just now: the clock is read only where the time
-  // counts, when bytes were held before or are held after.
-  void Feed(std::string_view bytes, std::vector<KeyPress>& keys);
+  // counts, when bytes were held before or are held after. A key typed
+  // alone, the usual input, is told here at once.
+  void Feed(std::string_view bytes, std::vector<KeyPress>& keys) {
+    if (bytes.size() == 1 && !Holds()) {
+      const auto byte = static_cast<unsigned char>(bytes[0]);
+      if (byte < 0x80 && byte != 0x1B) {  // ASCII, and no Esc to begin a sequence
+        keys.push_back(keys::KeyForAscii(byte));
+        return;
+      }
+    }
+    FeedAt(bytes, std::nullopt, keys);
+  }
   // Time has passed without bytes: what is held is decided once its delay
   // after the last byte has run out.
   void Expire(Clock::time_point now, std::vector<KeyPress>& keys);
