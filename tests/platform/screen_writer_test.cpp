@@ -304,10 +304,16 @@ TEST(ScreenWriterTest, TheCursorMovesTheCheapestWay) {
       {CellPosition{3, 4}, {20, 70}, "\x1b[21;71H"},
       {CellPosition{3, 4}, {3, 60}, "\x1b[56C"},
   };
+  // The same moves where the absolute move is one the terminfo library
+  // formats (not formatted ahead).
+  strings.cup = "\x1b[%p1%{1}%+%d;%p2%{1}%+%dH";
+  const CursorMoves formatted(strings);
   for (const MoveCase& c : cases) {
-    std::string out;
-    moves.Append(out, c.from, c.to);
-    EXPECT_EQ(out, c.bytes) << c.to.row << "," << c.to.column;
+    for (const CursorMoves* m : {&moves, &formatted}) {
+      std::string out;
+      m->Append(out, c.from, c.to);
+      EXPECT_EQ(out, c.bytes) << c.to.row << "," << c.to.column;
+    }
   }
 }
 

@@ -29,6 +29,44 @@ CursorMoves::CursorMoves(const TerminalStrings& strings)
     left_[static_cast<std::size_t>(count)] = Shortest(count, cub1_, cub_);
     column_[static_cast<std::size_t>(count)] = hpa_.Present() ? hpa_.Length(count) : SIZE_MAX;
   }
+  // The bytes of each table's steps, to be copied as a move is written.
+  const auto format = [this](const Steps& steps, const std::string& one,
+                             const ParameterString& many, Piece& piece) {
+    std::string bytes;
+    if (steps.possible) {
+      Emit(bytes, steps, one, many);
+    }
+    return Keep(bytes, piece);
+  };
+  pieces_ = Keep(cr_, crBytes_);
+  for (int count = 0; count < kScreenRows; ++count) {
+    const auto at = static_cast<std::size_t>(count);
+    pieces_ = format(up_[at], cuu1_, cuu_, upBytes_[at]) && pieces_;
+    pieces_ = format(down_[at], cud1_, cud_, downBytes_[at]) && pieces_;
+  }
+  for (int count = 0; count < kScreenColumns; ++count) {
+    const auto at = static_cast<std::size_t>(count);
+    pieces_ = format(right_[at], cuf1_, cuf_, rightBytes_[at]) && pieces_;
+    pieces_ = format(left_[at], cub1_, cub_, leftBytes_[at]) && pieces_;
+    if (hpa_.Present() && column_[at] != SIZE_MAX) {
+      pieces_ = Keep(hpa_.Format(count), columnBytes_[at]) && pieces_;
+    }
+  }
+  // The absolute move to every cell, where that costs little to format.
+  cupPieces_ = cup_.Simple();
+  for (int cell = 0; cell < kScreenCells && cupPieces_; ++cell) {
+    cupPieces_ = Keep(cup_.Format(cell / kScreenColumns, cell % kScreenColumns),
+                      cupBytes_[static_cast<std::size_t>(cell)]);
+  }
+}
+
+bool CursorMoves::Keep(const std::string& bytes, Piece& piece) {
+  if (bytes.size() > piece.bytes.size()) {
+    return false;
+  }
+  piece.length = static_cast<std::uint8_t>(bytes.size());
+  bytes.copy(piece.bytes.data(), bytes.size());
+  return true;
 }
 
 std::size_t CursorMoves::ColumnLength(int column) const {
@@ -79,7 +117,11 @@ void CursorMoves::Emit(std::string& out,
 CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPosition to) const {
   Plan plan;
   plan.to = to;
-  plan.length = cup_.Length(to.row, to.column);
+  plan.length =
+      cupPieces_ && to.row >= 0 && to.row < kScreenRows && to.column >= 0 &&
+              to.column < kScreenColumns
+          ? cupBytes_[static_cast<std::size_t>(to.row * kScreenColumns + to.column)].length
+          : cup_.Length(to.row, to.column);
   if (!from) {
     return plan;
   }
@@ -129,8 +171,38 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
   if (plan.length == 0) {
     return;
   }
+  const bool onScreen = plan.to.row >= 0 && plan.to.row < kScreenRows && plan.to.column >= 0 &&
+                        plan.to.column < kScreenColumns;
   if (plan.absolute) {
-    cup_.Append(out, plan.to.row, plan.to.column);
+    if (cupPieces_ && onScreen) {
+      Put(out, cupBytes_[static_cast<std::size_t>(plan.to.row * kScreenColumns + plan.to.column)]);
+    } else {
+      cup_.Append(out, plan.to.row, plan.to.column);
+    }
+    return;
+  }
+  if (pieces_ && onScreen && plan.vertical.count < kScreenRows &&
+      plan.steps.count < kScreenColumns) {
+    const auto vertical = static_cast<std::size_t>(plan.vertical.count);
+    Put(out, plan.down ? downBytes_[vertical] : upBytes_[vertical]);
+    const auto steps = static_cast<std::size_t>(plan.steps.count);
+    switch (plan.horizontal) {
+      case Horizontal::kNone:
+        break;
+      case Horizontal::kRight:
+        Put(out, rightBytes_[steps]);
+        break;
+      case Horizontal::kLeft:
+        Put(out, leftBytes_[steps]);
+        break;
+      case Horizontal::kColumn:
+        Put(out, columnBytes_[static_cast<std::size_t>(plan.to.column)]);
+        break;
+      case Horizontal::kFromFirst:
+        Put(out, crBytes_);
+        Put(out, rightBytes_[steps]);
+        break;
+    }
     return;
   }
   if (plan.down) {

@@ -3,10 +3,13 @@
 // an absolute move, or relative steps (up, down, left, right, a column of
 // the row), or a carriage return and steps right, whichever takes the fewest
 // bytes on this terminal. Rows and columns from 0. The relative steps of
-// every distance on the screen are weighed once, when the terminal's strings
-// are known, so that a move is planned from tables.
+// every distance on the screen, and where the terminal's strings are
+// formatted without the terminfo library the absolute move to every cell,
+// are weighed and formatted once, when the terminal's strings are known, so
+// that a move is planned from tables and written by copying their bytes.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -75,6 +78,24 @@ class CursorMoves {
   std::array<Steps, kScreenRows> up_, down_;
   std::array<Steps, kScreenColumns> right_, left_;
   std::array<std::size_t, kScreenColumns> column_{};  // hpa to each column
+
+  // The bytes of a table's move, where they are short enough to keep.
+  struct Piece {
+    std::array<char, 15> bytes{};
+    std::uint8_t length = 0;
+  };
+  // The pieces of every table; false where one did not fit (then every
+  // move is formatted as it is written).
+  bool pieces_ = false;
+  bool cupPieces_ = false;
+  std::array<Piece, kScreenRows> upBytes_, downBytes_;
+  std::array<Piece, kScreenColumns> rightBytes_, leftBytes_, columnBytes_;
+  std::array<Piece, kScreenCells> cupBytes_;
+  Piece crBytes_;
+  static bool Keep(const std::string& bytes, Piece& piece);
+  static void Put(std::string& out, const Piece& piece) {
+    out.append(piece.bytes.data(), piece.length);
+  }
 };
 
 }  // namespace lw::platform

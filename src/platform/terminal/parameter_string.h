@@ -18,6 +18,8 @@ class ParameterString {
   explicit ParameterString(std::string terminfoTemplate);
 
   bool Present() const { return !template_.empty(); }
+  // Formatted here, without the terminfo library (cheap to format often).
+  bool Simple() const { return simple_; }
   // Appends the string for parameters `p1` and `p2`.
   void Append(std::string& out, int p1, int p2 = 0) const;
   std::string Format(int p1, int p2 = 0) const;

@@ -167,17 +167,17 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
   if (at_ == to) {
     return;
   }
+  const CursorMoves::Plan move = moves_.PlanMove(at_, to);
   // A few unchanged cells ahead on the row, in the attribute set now, are
   // written over where that is shorter than a move.
   if (at_ && attr_ && at_->row == to.row && at_->column < to.column) {
-    const std::size_t move = KnownMoveBytes(*at_, to).size();
     std::size_t over = 0;
     bool possible = true;
     for (int column = at_->column; column < to.column && possible; ++column) {
       const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
       possible = cell[1] == *attr_;
       over += looks_.Invisible(cell[1]) ? 1 : glyphs_.Of(cell[0]).size();
-      possible = possible && over < move;
+      possible = possible && over < move.length;
     }
     if (possible) {
       for (int column = at_->column; column < to.column; ++column) {
@@ -188,28 +188,12 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
       return;
     }
   }
-  AppendMove(at_, to, out);
+  moves_.Emit(out, move);
   at_ = to;
 }
 
 void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out) {
-  out += KnownMoveBytes(from, to);
-}
-
-const std::string& ScreenWriter::KnownMoveBytes(std::optional<CellPosition> from, CellPosition to) {
-  // A move from an unknown place (after the margin) is kept as one from
-  // beyond the last cell.
-  const int start = from ? from->row * kScreenColumns + from->column : kScreenRows * kScreenColumns;
-  const int end = to.row * kScreenColumns + to.column;
-  KnownMove& known =
-      knownMoves_[static_cast<std::size_t>((start * 31 + end) & (knownMoves_.size() - 1))];
-  if (known.from != start || known.to != end) {
-    known.from = start;
-    known.to = end;
-    known.bytes.clear();
-    moves_.Append(known.bytes, from, to);
-  }
-  return known.bytes;
+  moves_.Append(out, from, to);
 }
 
 void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {
@@ -251,32 +235,43 @@ void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, std
   if (!at_ || at_->row != row || at_->column != run.first) {
     MoveTo({row, run.first}, now, out);
   }
-  // The glyphs of the cells go into a buffer of the whole run, handed to
-  // `out` before each change of attribute and at the end: a copy per run
-  // rather than a growth check per cell.
+  // A stretch of cells in one attribute at a time: the attribute set once,
+  // its glyphs put into a buffer and handed to `out` in one append.
   std::array<char, kScreenColumns * GlyphTable::kWidest> glyphs;
-  char* end = glyphs.data();
-  bool invisible = attr_ && looks_.Invisible(*attr_);
-  for (int column = run.first; column < run.end; ++column) {
-    const std::uint8_t character = now[static_cast<std::size_t>(column) * 2];
-    const std::uint8_t attr = now[static_cast<std::size_t>(column) * 2 + 1];
-    if (!attr_ || *attr_ != attr) {
-      out.append(glyphs.data(), end);
-      end = glyphs.data();
-      SetAttribute(attr, out);
-      invisible = looks_.Invisible(attr);
+  const std::uint8_t* cell = now + static_cast<std::size_t>(run.first) * 2;
+  const std::uint8_t* const runEnd = now + static_cast<std::size_t>(run.end) * 2;
+  while (cell < runEnd) {
+    const std::uint8_t attr = cell[1];
+    SetAttribute(attr, out);
+    const std::uint8_t* stretchEnd = cell + 2;
+    while (stretchEnd < runEnd && stretchEnd[1] == attr) {
+      stretchEnd += 2;
     }
-    if (invisible) {
-      *end++ = ' ';
+    if (looks_.Invisible(attr)) {
+      out.append(static_cast<std::size_t>(stretchEnd - cell) / 2, ' ');
     } else {
-      end = glyphs_.Put(character, end);
+      char* end = glyphs.data();
+      for (; cell < stretchEnd; cell += 2) {
+        end = glyphs_.Put(cell[0], end);
+      }
+      out.append(glyphs.data(), end);
+    }
+    cell = stretchEnd;
+  }
+  // What the terminal shows now, a word of four cells at a time.
+  std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
+  for (int column = run.first; column < run.end; column += 4) {
+    const std::size_t at = static_cast<std::size_t>(column) * 2;
+    if (column + 4 <= run.end) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, now + at, sizeof word);
+      std::memcpy(shown + at, &word, sizeof word);
+    } else {
+      for (std::size_t i = at; i < static_cast<std::size_t>(run.end) * 2; ++i) {
+        shown[i] = now[i];
+      }
     }
   }
-  out.append(glyphs.data(), end);
-  std::memcpy(shown_.data() + static_cast<std::size_t>(row) * kRowBytes +
-                  static_cast<std::size_t>(run.first) * 2,
-              now + static_cast<std::size_t>(run.first) * 2,
-              static_cast<std::size_t>(run.end - run.first) * 2);
   if (run.end < kScreenColumns) {
     at_ = CellPosition{row, run.end};
   } else {

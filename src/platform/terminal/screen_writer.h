@@ -79,8 +79,6 @@ class ScreenWriter {
   void SetAttribute(std::uint8_t attr, std::string& out);
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out);
   void AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out);
-  // The bytes of the move between two known cells, worked out once.
-  const std::string& KnownMoveBytes(std::optional<CellPosition> from, CellPosition to);
   void ShowCursor(const FrameCursor& cursor, std::string& out);
   void HideCursor(std::string& out);
 
@@ -93,14 +91,6 @@ class ScreenWriter {
   // What the terminal shows: cells, attribute, cursor.
   std::array<std::uint8_t, kRowBytes * kScreenRows> shown_{};
   std::array<RowRuns, kScreenRows> runs_;  // of the frame being written
-  // Moves worked out before, by where they start and end: a form's keys move
-  // between the same few cells again and again.
-  struct KnownMove {
-    int from = -1;  // row * 80 + column, -1: not known
-    int to = -1;
-    std::string bytes;
-  };
-  std::array<KnownMove, 256> knownMoves_;
   bool drawn_ = false;
   std::optional<std::uint8_t> attr_;  // the attribute set last
   std::optional<CellPosition> at_;    // where the terminal's cursor stands
