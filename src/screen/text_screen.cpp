@@ -101,7 +101,7 @@ std::uint8_t TextScreen::ReadByte(std::uint32_t offset) {
   return AccessCell([&] { return video_.ReadVideoByte(videoSegment_, offset); });
 }
 
-void TextScreen::WriteByte(std::uint32_t offset, std::uint8_t value) {
+void TextScreen::WriteByteByRetraceRule(std::uint32_t offset, std::uint8_t value) {
   DetectVideoIfNeeded();
   AccessCell([&] { video_.WriteVideoByte(videoSegment_, offset, value); });
 }

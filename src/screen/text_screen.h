@@ -111,7 +111,15 @@ class TextScreen {
     Attr attr;
   };
   std::uint8_t ReadByte(std::uint32_t offset);
-  void WriteByte(std::uint32_t offset, std::uint8_t value);
+  // A typed character's byte, the usual write: straight through where no
+  // wait is needed.
+  void WriteByte(std::uint32_t offset, std::uint8_t value) {
+    if (videoSegment_ != 0 && (retracePort_ & 0xFF) == 0) {
+      video_.WriteVideoByte(videoSegment_, offset, value);
+      return;
+    }
+    WriteByteByRetraceRule(offset, value);
+  }
   Cell ReadCell(std::uint32_t offset);
   void WriteCell(std::uint32_t offset, std::uint8_t character, Attr attr);
   void MoveCell(std::uint32_t from, std::uint32_t to);
@@ -158,6 +166,8 @@ class TextScreen {
       DetectVideo();
   }
   void WaitForRetrace(std::uint16_t port);
+  // WriteByte with detection first where it has not run, and on a CGA the wait.
+  void WriteByteByRetraceRule(std::uint32_t offset, std::uint8_t value);
   // No wait comes between the cells: a run is one copy.
   bool Unpaced() {
     DetectVideoIfNeeded();

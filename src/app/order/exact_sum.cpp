@@ -1,9 +1,12 @@
 #include "app/order/exact_sum.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace lw::app {
 namespace {
@@ -128,9 +131,57 @@ class ExactAccumulator {
   Limbs sum_{};
 };
 
+// Up to four finite singles whose leading bits lie within 27 places of one
+// another add exactly in a double: each is a whole multiple of 2^(e - 23) for
+// the lowest exponent e among them, and the sum stays below 2^(e + 30), inside
+// a double's 53 bits. The exact sum then rounds to a single once, as the
+// accumulator rounds it, where it lies within the singles' range.
+constexpr std::size_t kMostTermsInADouble = 4;
+constexpr int kWidestSpreadInADouble = 27;
+
+std::optional<float> SumInADouble(std::initializer_list<float> terms) {
+  if (terms.size() > kMostTermsInADouble) {
+    return std::nullopt;
+  }
+  int lowest = std::numeric_limits<int>::max();
+  int highest = std::numeric_limits<int>::min();
+  double sum = 0;
+  for (const float term : terms) {
+    const auto bits = std::bit_cast<std::uint32_t>(term);
+    const int biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
+    if (biasedExponent == 0xFF) {
+      return std::nullopt;  // an infinity or NaN
+    }
+    if ((bits & 0x7FFFFFFF) == 0) {
+      continue;  // a zero adds nothing
+    }
+    // A subnormal's bits lie below 2^-126, as multiples of 2^-149.
+    const int exponent = std::max(biasedExponent, 1);
+    lowest = std::min(lowest, exponent);
+    highest = std::max(highest, exponent);
+    sum += static_cast<double>(term);
+  }
+  if (highest < lowest) {
+    return 0.0f;  // nothing but zeros: a positive zero, as the accumulator gives
+  }
+  if (highest - lowest > kWidestSpreadInADouble) {
+    return std::nullopt;
+  }
+  if (sum == 0) {
+    return 0.0f;  // cancelled exactly
+  }
+  if (std::fabs(sum) > static_cast<double>(std::numeric_limits<float>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<float>(sum);
+}
+
 }  // namespace
 
 float SumRoundedOnce(std::initializer_list<float> terms) {
+  if (const auto quick = SumInADouble(terms)) {
+    return *quick;
+  }
   ExactAccumulator sum;
   for (const float term : terms) {
     if (!std::isfinite(term)) {
