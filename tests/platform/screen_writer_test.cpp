@@ -315,6 +315,21 @@ TEST(ScreenWriterTest, TheCursorMovesTheCheapestWay) {
       EXPECT_EQ(out, c.bytes) << c.to.row << "," << c.to.column;
     }
   }
+  // The moves planned from the tables formatted ahead are those weighed
+  // move by move, between cells all over the screen.
+  int differing = 0;
+  for (int from = 0; from < 80 * 25; from += 7) {
+    for (int to = 0; to < 80 * 25; to += 3) {
+      const CellPosition a{from / 80, from % 80};
+      const CellPosition b{to / 80, to % 80};
+      std::string planned;
+      std::string weighed;
+      moves.Append(planned, a, b);
+      formatted.Append(weighed, a, b);
+      differing += planned != weighed ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(ScreenWriterTest, TheUsualTemplatesAreFormattedAsTheTerminfoLibraryDoes) {

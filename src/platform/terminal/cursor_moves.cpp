@@ -1,5 +1,9 @@
 #include "platform/terminal/cursor_moves.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace lw::platform {
 namespace {
 
@@ -50,6 +54,15 @@ CursorMoves::CursorMoves(const TerminalStrings& strings)
     pieces_ = format(left_[at], cub1_, cub_, leftBytes_[at]) && pieces_;
     if (hpa_.Present() && column_[at] != SIZE_MAX) {
       pieces_ = Keep(hpa_.Format(count), columnBytes_[at]) && pieces_;
+    }
+  }
+  // The column's part of a relative move for every pair of columns.
+  for (int fromColumn = 0; fromColumn < kScreenColumns; ++fromColumn) {
+    for (int toColumn = 0; toColumn < kScreenColumns; ++toColumn) {
+      const Across across = PlanAcross(fromColumn, toColumn);
+      across_[static_cast<std::size_t>(fromColumn * kScreenColumns + toColumn)] = {
+          across.horizontal,
+          static_cast<std::uint8_t>(std::min<std::size_t>(across.length, kNoWay))};
     }
   }
   // The absolute move to every cell, where that costs little to format.
@@ -114,14 +127,38 @@ void CursorMoves::Emit(std::string& out,
   }
 }
 
+CursorMoves::Across CursorMoves::PlanAcross(int fromColumn, int toColumn) const {
+  // Relative, to a column of the row, or from the first.
+  const int right = toColumn - fromColumn;
+  Across across;
+  across.steps =
+      right >= 0 ? Weighed(right, right_, cuf1_, cuf_) : Weighed(-right, left_, cub1_, cub_);
+  across.length = across.steps.possible ? across.steps.length : SIZE_MAX;
+  if (right == 0) {
+    return across;
+  }
+  across.horizontal = across.steps.possible ? (right > 0 ? Horizontal::kRight : Horizontal::kLeft)
+                                            : Horizontal::kNone;
+  if (const std::size_t column = ColumnLength(toColumn); column < across.length) {
+    across.horizontal = Horizontal::kColumn;
+    across.length = column;
+  }
+  if (!cr_.empty()) {
+    const Steps fromFirst = Weighed(toColumn, right_, cuf1_, cuf_);
+    if (fromFirst.possible && cr_.size() + fromFirst.length < across.length) {
+      across.horizontal = Horizontal::kFromFirst;
+      across.steps = fromFirst;
+      across.length = cr_.size() + fromFirst.length;
+    }
+  }
+  return across;
+}
+
 CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPosition to) const {
   Plan plan;
   plan.to = to;
-  plan.length =
-      cupPieces_ && to.row >= 0 && to.row < kScreenRows && to.column >= 0 &&
-              to.column < kScreenColumns
-          ? cupBytes_[static_cast<std::size_t>(to.row * kScreenColumns + to.column)].length
-          : cup_.Length(to.row, to.column);
+  const bool tables = cupPieces_ && pieces_ && OnScreen(to) && (!from || OnScreen(*from));
+  plan.length = tables ? cupBytes_[CellIndex(to)].length : cup_.Length(to.row, to.column);
   if (!from) {
     return plan;
   }
@@ -136,33 +173,29 @@ CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPo
   if (!vertical.possible) {
     return plan;  // the terminal has no relative move up or down
   }
-  // Then the column: relative, to a column of the row, or from the first.
-  const int right = to.column - from->column;
-  Horizontal horizontal = Horizontal::kNone;
-  Steps steps =
-      right >= 0 ? Weighed(right, right_, cuf1_, cuf_) : Weighed(-right, left_, cub1_, cub_);
-  std::size_t length = steps.possible ? steps.length : SIZE_MAX;
-  if (right != 0) {
-    horizontal =
-        steps.possible ? (right > 0 ? Horizontal::kRight : Horizontal::kLeft) : Horizontal::kNone;
-    if (const std::size_t column = ColumnLength(to.column); column < length) {
-      horizontal = Horizontal::kColumn;
-      length = column;
+  if (tables) {
+    // The column's part from the table of every pair of columns.
+    const KnownAcross across =
+        across_[static_cast<std::size_t>(from->column * kScreenColumns + to.column)];
+    if (across.length != kNoWay && vertical.length + across.length < plan.length) {
+      plan.absolute = false;
+      plan.length = vertical.length + across.length;
+      plan.vertical = vertical;
+      plan.horizontal = across.horizontal;
+      plan.steps.count = across.horizontal == Horizontal::kFromFirst
+                             ? to.column
+                             : std::abs(to.column - from->column);
+      plan.down = down > 0;
     }
-    if (!cr_.empty()) {
-      const Steps fromFirst = Weighed(to.column, right_, cuf1_, cuf_);
-      if (fromFirst.possible && cr_.size() + fromFirst.length < length) {
-        horizontal = Horizontal::kFromFirst;
-        steps = fromFirst;
-        length = cr_.size() + fromFirst.length;
-      }
-    }
-    if (length == SIZE_MAX) {
-      return plan;
-    }
+    return plan;
   }
-  if (vertical.length + length < plan.length) {
-    plan = {to, false, vertical.length + length, vertical, horizontal, steps, down > 0};
+  const Across across = PlanAcross(from->column, to.column);
+  if (across.length == SIZE_MAX) {
+    return plan;
+  }
+  if (vertical.length + across.length < plan.length) {
+    plan = {to,           false,   vertical.length + across.length, vertical, across.horizontal,
+            across.steps, down > 0};
   }
   return plan;
 }
@@ -171,11 +204,10 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
   if (plan.length == 0) {
     return;
   }
-  const bool onScreen = plan.to.row >= 0 && plan.to.row < kScreenRows && plan.to.column >= 0 &&
-                        plan.to.column < kScreenColumns;
+  const bool onScreen = OnScreen(plan.to);
   if (plan.absolute) {
     if (cupPieces_ && onScreen) {
-      Put(out, cupBytes_[static_cast<std::size_t>(plan.to.row * kScreenColumns + plan.to.column)]);
+      Put(out, cupBytes_[CellIndex(plan.to)]);
     } else {
       cup_.Append(out, plan.to.row, plan.to.column);
     }
@@ -183,26 +215,34 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
   }
   if (pieces_ && onScreen && plan.vertical.count < kScreenRows &&
       plan.steps.count < kScreenColumns) {
+    // At most three pieces, put together and appended once.
+    std::array<char, 3 * sizeof(Piece)> buffer;
+    char* end = buffer.data();
+    const auto put = [&end](const Piece& piece) {
+      std::memcpy(end, piece.bytes.data(), piece.bytes.size());
+      end += piece.length;
+    };
     const auto vertical = static_cast<std::size_t>(plan.vertical.count);
-    Put(out, plan.down ? downBytes_[vertical] : upBytes_[vertical]);
+    put(plan.down ? downBytes_[vertical] : upBytes_[vertical]);
     const auto steps = static_cast<std::size_t>(plan.steps.count);
     switch (plan.horizontal) {
       case Horizontal::kNone:
         break;
       case Horizontal::kRight:
-        Put(out, rightBytes_[steps]);
+        put(rightBytes_[steps]);
         break;
       case Horizontal::kLeft:
-        Put(out, leftBytes_[steps]);
+        put(leftBytes_[steps]);
         break;
       case Horizontal::kColumn:
-        Put(out, columnBytes_[static_cast<std::size_t>(plan.to.column)]);
+        put(columnBytes_[static_cast<std::size_t>(plan.to.column)]);
         break;
       case Horizontal::kFromFirst:
-        Put(out, crBytes_);
-        Put(out, rightBytes_[steps]);
+        put(crBytes_);
+        put(rightBytes_[steps]);
         break;
     }
+    out.append(buffer.data(), end);
     return;
   }
   if (plan.down) {

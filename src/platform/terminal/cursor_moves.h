@@ -9,6 +9,7 @@
 // that a move is planned from tables and written by copying their bytes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ class CursorMoves {
     int count = 0;
     std::size_t length = 0;
   };
-  enum class Horizontal { kNone, kRight, kLeft, kColumn, kFromFirst };
+  enum class Horizontal : std::uint8_t { kNone, kRight, kLeft, kColumn, kFromFirst };
   struct Plan {
     CellPosition to;
     bool absolute = true;
@@ -93,6 +94,28 @@ class CursorMoves {
   std::array<Piece, kScreenCells> cupBytes_;
   Piece crBytes_;
   static bool Keep(const std::string& bytes, Piece& piece);
+  static bool OnScreen(CellPosition at) {
+    return at.row >= 0 && at.row < kScreenRows && at.column >= 0 && at.column < kScreenColumns;
+  }
+  static std::size_t CellIndex(CellPosition at) {
+    return static_cast<std::size_t>(at.row * kScreenColumns + at.column);
+  }
+
+  // The column's part of a relative move: its kind and steps, its length
+  // (SIZE_MAX: there is none).
+  struct Across {
+    Horizontal horizontal = Horizontal::kNone;
+    Steps steps;
+    std::size_t length = SIZE_MAX;
+  };
+  Across PlanAcross(int fromColumn, int toColumn) const;
+  // The same kept for every pair of columns, by kind and length.
+  static constexpr std::uint8_t kNoWay = 255;  // no such move, or one too long to keep
+  struct KnownAcross {
+    Horizontal horizontal = Horizontal::kNone;
+    std::uint8_t length = kNoWay;
+  };
+  std::array<KnownAcross, kScreenColumns * kScreenColumns> across_{};
   static void Put(std::string& out, const Piece& piece) {
     out.append(piece.bytes.data(), piece.length);
   }
