@@ -46,7 +46,6 @@ bool FieldEditor::BeginNewEdit(const std::string& text,
                                std::int16_t column) {
   platform::VideoHardware& video = screen_.Video();
   const platform::VideoMode mode = video.GetVideoMode();
-  const std::uint16_t pageSize = video.ReadBiosWord(platform::kBiosPageSize);
   const int fieldRow = LowByte(row);
   const int firstColumn = LowByte(column);
   const int columns = mode.columns;
@@ -61,7 +60,10 @@ bool FieldEditor::BeginNewEdit(const std::string& text,
   state_.firstColumn = firstColumn;
   state_.lastColumn = firstColumn + width - 1;
   state_.page = mode.activePage;
-  state_.pageStart = static_cast<std::uint32_t>(mode.activePage) * pageSize;
+  // Page 0, where the program always is, starts the buffer whatever a page's size.
+  state_.pageStart = mode.activePage == 0 ? 0
+                                          : static_cast<std::uint32_t>(mode.activePage) *
+                                                video.ReadBiosWord(platform::kBiosPageSize);
   state_.columns = columns;
   state_.insertMode = false;
   state_.upperCase = FlagOn(upperCase);
