@@ -1,7 +1,6 @@
 #include "platform/terminal/row_diff.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace lw::platform {
@@ -31,27 +30,6 @@ unsigned DifferingCells(const std::uint8_t* a, const std::uint8_t* b) {
   return static_cast<unsigned>((carries * kGather) >> 48) & 0xF;
 }
 
-// The runs of set bits of `bits`, cell `base` at bit 0, after those in
-// `result`; a run that goes on from the last one there joins it.
-void AddRuns(std::uint64_t bits, int base, RowRuns& result) {
-  while (bits != 0) {
-    const int first = std::countr_zero(bits);
-    const int length = std::countr_one(bits >> first);
-    const int end = first + length;
-    CellRun* last =
-        result.count > 0 ? &result.runs[static_cast<std::size_t>(result.count - 1)] : nullptr;
-    if (last != nullptr && last->end == base + first) {
-      last->end = base + end;
-    } else {
-      result.runs[static_cast<std::size_t>(result.count++)] = {base + first, base + end};
-    }
-    if (end >= 64) {
-      break;
-    }
-    bits &= ~std::uint64_t{0} << end;
-  }
-}
-
 }  // namespace
 
 void ChangedRuns(const std::uint8_t* shown,
@@ -60,25 +38,45 @@ void ChangedRuns(const std::uint8_t* shown,
                  int end,
                  RowRuns& result) {
   result.count = 0;
-  // A bit a cell, 64 cells to a word; only the words the span covers.
-  std::array<std::uint64_t, (kRowCells + 63) / 64> bits{};
+  const auto close = [&result](int from, int to) {
+    result.runs[static_cast<std::size_t>(result.count++)] = {from, to};
+  };
+  int open = -1;  // the first cell of the run not yet closed
   const int lastWord = std::min((end + kCellsAWord - 1) / kCellsAWord, kWords);
   for (int word = first / kCellsAWord; word < lastWord; ++word) {
-    const std::size_t at = static_cast<std::size_t>(word) * kCellsAWord * 2;
-    const std::uint64_t cells = DifferingCells(shown + at, now + at);
-    const int cell = word * kCellsAWord;
-    bits[static_cast<std::size_t>(cell / 64)] |= cells << (cell % 64);
+    const int base = word * kCellsAWord;
+    const std::size_t at = static_cast<std::size_t>(base) * 2;
+    unsigned cells = DifferingCells(shown + at, now + at);
+    // Only the span's cells.
+    if (base < first) {
+      cells &= ~0u << (first - base);
+    }
+    if (base + kCellsAWord > end) {
+      cells &= (1u << (end - base)) - 1;
+    }
+    if (cells == 0xF) {  // four changed cells: a run begun or going on
+      open = open < 0 ? base : open;
+      continue;
+    }
+    if (cells == 0) {
+      if (open >= 0) {
+        close(open, base);
+        open = -1;
+      }
+      continue;
+    }
+    for (int i = 0; i < kCellsAWord; ++i) {
+      const bool changed = ((cells >> i) & 1) != 0;
+      if (changed && open < 0) {
+        open = base + i;
+      } else if (!changed && open >= 0) {
+        close(open, base + i);
+        open = -1;
+      }
+    }
   }
-  // Only the span's cells.
-  for (std::size_t i = 0; i < bits.size(); ++i) {
-    const int base = static_cast<int>(i) * 64;
-    const int from = std::clamp(first - base, 0, 64);
-    const int to = std::clamp(end - base, 0, 64);
-    const std::uint64_t keep = from >= to
-                                   ? 0
-                                   : (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) &
-                                         (~std::uint64_t{0} << from);
-    AddRuns(bits[i] & keep, base, result);
+  if (open >= 0) {
+    close(open, std::min(end, lastWord * kCellsAWord));
   }
 }
 

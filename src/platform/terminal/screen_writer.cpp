@@ -158,6 +158,15 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
       WriteRun(row, rowRuns.runs[static_cast<std::size_t>(i)], now, out);
     }
   }
+  // The terminal now shows every cell looked at: those changed were written,
+  // the others were shown already.
+  for (std::uint32_t rows = looked.rows & kAllRows; rows != 0; rows &= rows - 1) {
+    const int row = std::countr_zero(rows);
+    const CellSpan span = looked.spans[static_cast<std::size_t>(row)];
+    const std::size_t at = static_cast<std::size_t>(row) * kRowBytes + span.first * 2u;
+    std::memcpy(shown_.data() + at, cells.data() + at,
+                (std::min<std::size_t>(span.end, kScreenColumns) - span.first) * 2);
+  }
   if (cursor.look != CursorLook::kHidden) {
     ShowCursor(cursor, out);
   }
@@ -197,7 +206,6 @@ void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to,
 }
 
 void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {
-  std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
   // Where writing the bottom right cell would scroll the screen, it is
   // written with the wrap turned off, or not at all; the cells before it
   // are written as any run.
@@ -211,8 +219,7 @@ void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::
     constexpr int kLast = kScreenColumns - 1;
     const CellRun last{kLast, kScreenColumns};
     if (strings_.rmam.empty() || strings_.smam.empty()) {
-      std::memcpy(shown + kLast * 2, now + kLast * 2, 2);  // left as it is, not tried again
-      return;
+      return;  // left as it is, and taken as shown: not tried again
     }
     if (!at_ || at_->row != row || at_->column != kLast) {
       MoveTo({row, kLast}, now, out);
@@ -257,20 +264,6 @@ void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, std
       out.append(glyphs.data(), end);
     }
     cell = stretchEnd;
-  }
-  // What the terminal shows now, a word of four cells at a time.
-  std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
-  for (int column = run.first; column < run.end; column += 4) {
-    const std::size_t at = static_cast<std::size_t>(column) * 2;
-    if (column + 4 <= run.end) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, now + at, sizeof word);
-      std::memcpy(shown + at, &word, sizeof word);
-    } else {
-      for (std::size_t i = at; i < static_cast<std::size_t>(run.end) * 2; ++i) {
-        shown[i] = now[i];
-      }
-    }
   }
   if (run.end < kScreenColumns) {
     at_ = CellPosition{row, run.end};
