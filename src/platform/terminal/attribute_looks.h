@@ -70,7 +70,7 @@ class AttributeLooks {
     int to = -1;
     std::string bytes;
   };
-  std::array<KnownChange, 64> knownChanges_;
+  std::array<KnownChange, 256> knownChanges_;
 };
 
 }  // namespace lw::platform

@@ -32,6 +32,28 @@ bool OnTheCursorsRow(const ChangedArea& changed, CellPosition to) {
   return changed.firstRow == changed.lastRow && changed.firstRow == to.row;
 }
 
+// The end of the cells from `cell` on (up to `end`) in attribute `attr`:
+// four cells at a time where all four are, their attribute bytes compared
+// in one word.
+const std::uint8_t* StretchEnd(const std::uint8_t* cell,
+                               const std::uint8_t* end,
+                               std::uint8_t attr) {
+  constexpr std::uint64_t kAttributes = 0xFF00FF00FF00FF00ull;
+  const std::uint64_t four = (std::uint64_t{attr} * 0x0001000100010001ull) << 8;
+  while (end - cell >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, cell, sizeof word);
+    if (((word ^ four) & kAttributes) != 0) {
+      break;
+    }
+    cell += 8;
+  }
+  while (cell < end && cell[1] == attr) {
+    cell += 2;
+  }
+  return cell;
+}
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(const TerminalStrings& strings,
@@ -250,10 +272,7 @@ void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, std
   while (cell < runEnd) {
     const std::uint8_t attr = cell[1];
     SetAttribute(attr, out);
-    const std::uint8_t* stretchEnd = cell + 2;
-    while (stretchEnd < runEnd && stretchEnd[1] == attr) {
-      stretchEnd += 2;
-    }
+    const std::uint8_t* stretchEnd = StretchEnd(cell + 2, runEnd, attr);
     if (looks_.Invisible(attr)) {
       out.append(static_cast<std::size_t>(stretchEnd - cell) / 2, ' ');
     } else {
