@@ -14,7 +14,9 @@ class NextKeyWatch final : public platform::Keyboard {
  public:
   explicit NextKeyWatch(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
 
-  platform::KeyPress ReadKey() override {
+  // Kept whole: called through the base, it would otherwise be unrolled
+  // into itself on the guess that the keyboard it wraps is another watch.
+  [[gnu::noinline]] platform::KeyPress ReadKey() override {
     const platform::KeyPress key = keyboard_.ReadKey();
     if (onNextKey_) [[unlikely]] {
       ActOnNextKey();

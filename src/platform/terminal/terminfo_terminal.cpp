@@ -308,8 +308,7 @@ std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadlin
     throw InputExhausted{};  // the terminal is no longer ours to read
   }
   if (!earlyInput_.empty()) {
-    heldInput_ = std::exchange(earlyInput_, {});
-    return heldInput_;
+    return TakeEarlyInput();
   }
   for (;;) {
     if (guard_.TakeContinued()) {
@@ -321,14 +320,11 @@ std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadlin
     }
     if (deadline) {
       // Bytes are held: wait for more only until they are to be decided.
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-      pollfd input{inputFd_, POLLIN, 0};
-      const int ready =
-          ::poll(&input, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-      if (ready < 0 && errno == EINTR) {
+      const InputWait wait = WaitForInput(*deadline);
+      if (wait == InputWait::kInterrupted) {
         continue;
       }
-      if (ready == 0) {
+      if (wait == InputWait::kNone) {
         return {};
       }
     }
@@ -338,14 +334,7 @@ std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadlin
     const ssize_t got = ::read(inputFd_, input_.data(), input_.size());
     if (got > 0) {
       const std::string_view bytes(input_.data(), static_cast<std::size_t>(got));
-      if (!probeAnswerAwaited_) {
-        return bytes;
-      }
-      heldInput_ = bytes;
-      if (TakePositionReport(heldInput_)) {
-        probeAnswerAwaited_ = false;  // the width probe's late answer, no key
-      }
-      return heldInput_;
+      return probeAnswerAwaited_ ? WithoutProbeAnswer(bytes) : bytes;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
@@ -357,6 +346,29 @@ std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadlin
       return {};
     }
   }
+}
+
+std::string_view TerminfoTerminal::TakeEarlyInput() {
+  heldInput_ = std::exchange(earlyInput_, {});
+  return heldInput_;
+}
+
+std::string_view TerminfoTerminal::WithoutProbeAnswer(std::string_view bytes) {
+  heldInput_ = bytes;
+  if (TakePositionReport(heldInput_)) {
+    probeAnswerAwaited_ = false;  // the width probe's late answer, no key
+  }
+  return heldInput_;
+}
+
+TerminfoTerminal::InputWait TerminfoTerminal::WaitForInput(Clock::time_point deadline) const {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  pollfd input{inputFd_, POLLIN, 0};
+  const int ready = ::poll(&input, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+  if (ready < 0 && errno == EINTR) {
+    return InputWait::kInterrupted;
+  }
+  return ready == 0 ? InputWait::kNone : InputWait::kReady;
 }
 
 bool TerminfoTerminal::Hungup() const {

@@ -108,6 +108,13 @@ class TerminfoTerminal {
   bool FollowSizeChange();
   // True when the terminal has hung up.
   bool Hungup() const;
+  // Read()'s ways besides a read of its own, kept out of its usual path:
+  // what came during the start, bytes with the probe's late answer taken
+  // out, and the wait for input until a deadline.
+  std::string_view TakeEarlyInput();
+  std::string_view WithoutProbeAnswer(std::string_view bytes);
+  enum class InputWait { kReady, kNone, kInterrupted };
+  InputWait WaitForInput(Clock::time_point deadline) const;
   void SendBytes(std::string_view bytes) const;
 
   int inputFd_;
