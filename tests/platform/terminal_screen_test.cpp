@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/dos_file_system.h"
 #include "platform/emulated_video.h"
@@ -211,34 +213,35 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
 TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
   TerminfoTerminal& terminal = Open();
   ShowTheFirstFrame();
-
-  const std::size_t before = pty.Output().size();
-  Put(video, 1, 6, 'Q', 0x70);
-  video.SetCursorPosition(0, {0, 6});
-  terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("Q", before));
-  std::string output = pty.Output();
-  EXPECT_EQ(output.find("\x1b[?25l", before), std::string::npos);
-
-  const std::size_t echoed = output.size();
-  Put(video, 1, 7, 'R', 0x70);
-  Put(video, 1, 30, 'V', 0x70);
-  video.SetCursorPosition(0, {0, 7});
-  terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("V", echoed));
-  output = pty.Output();
-  EXPECT_EQ(output.find("\x1b[?25l", echoed), std::string::npos);
-
-  const std::size_t along = output.size();
-  Put(video, 1, 8, 'S', 0x70);
-  Put(video, 2, 30, 'W', 0x70);
-  video.SetCursorPosition(0, {0, 8});
-  terminal.Show(video);
-  ASSERT_TRUE(pty.WaitForOutput("W", along));
-  output = pty.Output();
-  const std::size_t hidden = output.find("\x1b[?25l", along);
-  ASSERT_NE(hidden, std::string::npos);
-  EXPECT_LT(hidden, output.find('S', along));
+  struct Step {
+    const char* name;
+    std::vector<std::pair<int, int>> cells;  // rows and columns from 1, written in turn
+    CursorPosition cursor;
+    bool hidden;
+  };
+  const Step steps[] = {
+      {"a typed key", {{1, 6}}, {0, 6}, false},
+      {"the next and one elsewhere on the row", {{1, 7}, {1, 30}}, {0, 7}, false},
+      {"the next and one on another row", {{1, 8}, {2, 30}}, {0, 8}, true},
+  };
+  char character = 'Q';
+  for (const Step& step : steps) {
+    const std::size_t before = pty.Output().size();
+    const char first = character;
+    for (const auto& [row, column] : step.cells) {
+      Put(video, row, column, static_cast<std::uint8_t>(character++), 0x70);
+    }
+    video.SetCursorPosition(0, step.cursor);
+    terminal.Show(video);
+    ASSERT_TRUE(pty.WaitForOutput(std::string(1, static_cast<char>(character - 1)), before))
+        << step.name;
+    const std::string output = pty.Output();
+    const std::size_t hidden = output.find("\x1b[?25l", before);
+    EXPECT_EQ(hidden != std::string::npos, step.hidden) << step.name;
+    if (step.hidden) {
+      EXPECT_LT(hidden, output.find(first, before)) << step.name;
+    }
+  }
 }
 
 TEST_F(TerminalScreenTest, TheLinuxConsoleShowsTheBlockAsItsVeryVisibleCursor) {
