@@ -205,11 +205,13 @@ int GlyphsWrittenInView(std::string_view bytes) {
 }
 
 // The cursor is out of sight while cells change, so that it is not seen
-// running through them, and in view again at the end; only changes on one
-// row, the one the cursor stands on after the frame (a typed key's echo, a
-// field restored or recoloured there), are written with the cursor in view:
-// it runs along that row alone. The cursor stands in the day field, (0, 5).
-TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButOnItsOwnRow) {
+// running through them, and in view again at the end; only changes on the
+// row the cursor stood on before the frame and the row it stands on after it
+// (a typed key's echo, a field restored or recoloured there, the field left
+// and the field entered) are written with the cursor in view: it is seen
+// leaving the one row for the other. The cursor stands in the day field,
+// (0, 5).
+TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButOnItsOwnRows) {
   struct SightCase {
     const char* name;
     std::vector<CellChange> changes;
@@ -231,8 +233,13 @@ TEST(ScreenWriterTest, TheCursorIsOutOfSightWhileCellsChangeButOnItsOwnRow) {
        {{0, 6}, CursorLook::kUnderline},
        0},
       {"the row the cursor goes to", {{2, 5, 'a', 0x07}}, {{2, 6}, CursorLook::kUnderline}, 1},
-      {"the cursor's row, the cursor leaving it",
-       {{0, 5, 'a', 0x07}},
+      {"the row the cursor leaves", {{0, 5, 'a', 0x07}}, {{3, 5}, CursorLook::kUnderline}, 1},
+      {"the field left and the field entered",
+       {{0, 1, 'a', 0x70}, {3, 5, 'b', 0x07}, {3, 6, 'c', 0x07}},
+       {{3, 5}, CursorLook::kUnderline},
+       3},
+      {"the rows left and entered and a third",
+       {{0, 1, 'a', 0x70}, {2, 9, 'b', 0x07}, {3, 5, 'c', 0x07}},
        {{3, 5}, CursorLook::kUnderline},
        0},
       {"a typed key, the cursor hidden", {{0, 5, 'a', 0x07}}, {{0, 6}, CursorLook::kHidden}, 0},

@@ -208,8 +208,9 @@ TEST_F(TerminalScreenTest, TheCursorIsOutOfSightWhileTheCellsChange) {
 
 // A typed key echoed, the cell under the cursor written and the cursor a
 // step on along the row, leaves the cursor in view, as any terminal's echo
-// would, and so does a change elsewhere on its row. A change on another row
-// as well hides it again.
+// would, and so do a change elsewhere on its row and changes on the row it
+// leaves and the row it goes to. A change on a third row as well hides it
+// again.
 TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
   TerminfoTerminal& terminal = Open();
   ShowTheFirstFrame();
@@ -222,7 +223,8 @@ TEST_F(TerminalScreenTest, AnEchoedKeyLeavesTheCursorInView) {
   const Step steps[] = {
       {"a typed key", {{1, 6}}, {0, 6}, false},
       {"the next and one elsewhere on the row", {{1, 7}, {1, 30}}, {0, 7}, false},
-      {"the next and one on another row", {{1, 8}, {2, 30}}, {0, 8}, true},
+      {"one on the row left and one on the row gone to", {{1, 8}, {3, 10}}, {2, 10}, false},
+      {"the next and one on a third row", {{3, 11}, {2, 30}}, {2, 11}, true},
   };
   char character = 'Q';
   for (const Step& step : steps) {

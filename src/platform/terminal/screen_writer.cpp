@@ -11,25 +11,14 @@ namespace {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kBlankAttr = 0x07;
 
-// The rows of a frame's changed cells, for the cursor's rule.
-struct ChangedArea {
-  int firstRow = 0;
-  int lastRow = -1;  // below firstRow: none
-  bool Any() const { return lastRow >= firstRow; }
-  void Add(int row) {
-    if (!Any()) {
-      firstRow = row;
-    }
-    lastRow = row;  // rows come in order
-  }
-};
-
-// Changes on one row only, the row the cursor stands on after the frame (a
-// typed key echoed, a field restored or recoloured on the cursor's row, a
-// field left for the next one on another row): the cursor is seen running
-// along that one row, as on any terminal, before it comes to rest there.
-bool OnTheCursorsRow(const ChangedArea& changed, CellPosition to) {
-  return changed.firstRow == changed.lastRow && changed.firstRow == to.row;
+// Changes on the row the cursor stood on before the frame and the row it
+// stands on after it only (a typed key echoed, a field restored or
+// recoloured on the cursor's row, a field left recoloured and the field
+// entered on another row): the cursor is seen running along those rows and
+// leaving the one for the other, as on any terminal, before it comes to
+// rest.
+bool OnTheCursorsRows(std::uint32_t changedRows, CellPosition from, CellPosition to) {
+  return (changedRows & ~((1u << from.row) | (1u << to.row))) == 0;
 }
 
 // The end of the cells from `cell` on (up to `end`) in attribute `attr`:
@@ -138,7 +127,6 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
   static constexpr DisplayChanges kEverything = DisplayChanges::All();
   const DisplayChanges& looked = full ? kEverything : written;
 
-  ChangedArea changed;
   std::uint32_t changedRows = 0;
   for (std::uint32_t rows = looked.rows & kAllRows; rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows);
@@ -156,16 +144,16 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
       }
     }
     changedRows |= 1u << row;
-    changed.Add(row);
   }
 
+  const CellPosition cameFrom = cursorPlace_;
   cursorPlace_ = {std::clamp(cursor.place.row, 0, kScreenRows - 1),
                   std::clamp(cursor.place.column, 0, kScreenColumns - 1)};
   // Out of sight while the cells change, so that the cursor is not seen
-  // running through them; a move alone, or changes on its own row only,
-  // leave it in view.
+  // running through them; a move alone, or changes on the row it leaves and
+  // the row it comes to only, leave it in view.
   if (cursor.look == CursorLook::kHidden || full ||
-      (changed.Any() && !OnTheCursorsRow(changed, cursorPlace_))) {
+      !OnTheCursorsRows(changedRows, cameFrom, cursorPlace_)) {
     HideCursor(out);
   }
   if (full) {

@@ -7,10 +7,11 @@
 // each reached by the cheapest cursor move (or by writing over the few
 // unchanged cells in between, where that is shorter), the colours from the
 // attribute cache, the glyphs from the code page 437 table. The cursor is
-// out of sight while cells change, except where they all lie on one row, the
-// one it stands on after the frame (a typed key's echo, a field restored or
-// recoloured there: it runs along that row alone); it is then put in place
-// in its shape. Nothing is reset at the end of a frame.
+// out of sight while cells change, except where they all lie on the row it
+// stood on before the frame or the one it stands on after it (a typed key's
+// echo, a field restored or recoloured there, the field left and the field
+// entered: it is seen leaving the one row for the other); it is then put in
+// place in its shape. Nothing is reset at the end of a frame.
 //
 // A pure unit: the terminal's strings in, bytes out.
 
