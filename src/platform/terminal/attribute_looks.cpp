@@ -112,6 +112,13 @@ class SgrJoiner {
 void AttributeLooks::AppendChange(std::string& out,
                                   std::optional<std::uint8_t> from,
                                   std::uint8_t to) {
+  OutputBytes bytes(out);
+  AppendChange(bytes, from, to);
+}
+
+void AttributeLooks::AppendChange(OutputBytes& out,
+                                  std::optional<std::uint8_t> from,
+                                  std::uint8_t to) {
   if (from == to) {
     return;
   }
@@ -125,7 +132,7 @@ void AttributeLooks::AppendChange(std::string& out,
     known.bytes.clear();
     MakeChange(known.bytes, from, to);
   }
-  out += known.bytes;
+  out.Put(known.bytes);
 }
 
 void AttributeLooks::MakeChange(std::string& out,

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/output_bytes.h"
 #include "platform/terminal/parameter_string.h"
 #include "platform/terminal/terminal_strings.h"
 
@@ -29,6 +30,7 @@ class AttributeLooks {
   // attributes again and again: the bytes of a change are kept by its two
   // attributes once worked out.
   void AppendChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to);
+  void AppendChange(OutputBytes& out, std::optional<std::uint8_t> from, std::uint8_t to);
   // Cells of this attribute are drawn as blanks (a monochrome display's
   // black on black).
   bool Invisible(std::uint8_t attr) const { return invisible_[attr]; }

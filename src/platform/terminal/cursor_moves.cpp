@@ -200,49 +200,66 @@ CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPo
   return plan;
 }
 
+bool CursorMoves::FromTables(const Plan& plan) const {
+  if (!OnScreen(plan.to)) {
+    return false;
+  }
+  if (plan.absolute) {
+    return cupPieces_;
+  }
+  return pieces_ && plan.vertical.count < kScreenRows && plan.steps.count < kScreenColumns;
+}
+
+void CursorMoves::Emit(OutputBytes& out, const Plan& plan) const {
+  if (plan.length == 0) {
+    return;
+  }
+  if (!FromTables(plan)) {
+    std::string formatted;
+    Emit(formatted, plan);
+    out.Put(formatted);
+    return;
+  }
+  // At most three pieces, copied whole.
+  char* end = out.Room(3 * sizeof(Piece));
+  if (plan.absolute) {
+    out.Advance(Put(end, cupBytes_[CellIndex(plan.to)]));
+    return;
+  }
+  const auto vertical = static_cast<std::size_t>(plan.vertical.count);
+  end = Put(end, plan.down ? downBytes_[vertical] : upBytes_[vertical]);
+  const auto steps = static_cast<std::size_t>(plan.steps.count);
+  switch (plan.horizontal) {
+    case Horizontal::kNone:
+      break;
+    case Horizontal::kRight:
+      end = Put(end, rightBytes_[steps]);
+      break;
+    case Horizontal::kLeft:
+      end = Put(end, leftBytes_[steps]);
+      break;
+    case Horizontal::kColumn:
+      end = Put(end, columnBytes_[static_cast<std::size_t>(plan.to.column)]);
+      break;
+    case Horizontal::kFromFirst:
+      end = Put(end, crBytes_);
+      end = Put(end, rightBytes_[steps]);
+      break;
+  }
+  out.Advance(end);
+}
+
 void CursorMoves::Emit(std::string& out, const Plan& plan) const {
   if (plan.length == 0) {
     return;
   }
-  const bool onScreen = OnScreen(plan.to);
-  if (plan.absolute) {
-    if (cupPieces_ && onScreen) {
-      Put(out, cupBytes_[CellIndex(plan.to)]);
-    } else {
-      cup_.Append(out, plan.to.row, plan.to.column);
-    }
+  if (FromTables(plan)) {
+    OutputBytes bytes(out);
+    Emit(bytes, plan);
     return;
   }
-  if (pieces_ && onScreen && plan.vertical.count < kScreenRows &&
-      plan.steps.count < kScreenColumns) {
-    // At most three pieces, put together and appended once.
-    std::array<char, 3 * sizeof(Piece)> buffer;
-    char* end = buffer.data();
-    const auto put = [&end](const Piece& piece) {
-      std::memcpy(end, piece.bytes.data(), piece.bytes.size());
-      end += piece.length;
-    };
-    const auto vertical = static_cast<std::size_t>(plan.vertical.count);
-    put(plan.down ? downBytes_[vertical] : upBytes_[vertical]);
-    const auto steps = static_cast<std::size_t>(plan.steps.count);
-    switch (plan.horizontal) {
-      case Horizontal::kNone:
-        break;
-      case Horizontal::kRight:
-        put(rightBytes_[steps]);
-        break;
-      case Horizontal::kLeft:
-        put(leftBytes_[steps]);
-        break;
-      case Horizontal::kColumn:
-        put(columnBytes_[static_cast<std::size_t>(plan.to.column)]);
-        break;
-      case Horizontal::kFromFirst:
-        put(crBytes_);
-        put(rightBytes_[steps]);
-        break;
-    }
-    out.append(buffer.data(), end);
+  if (plan.absolute) {
+    cup_.Append(out, plan.to.row, plan.to.column);
     return;
   }
   if (plan.down) {
@@ -270,6 +287,12 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
 }
 
 void CursorMoves::Append(std::string& out,
+                         std::optional<CellPosition> from,
+                         CellPosition to) const {
+  Emit(out, PlanMove(from, to));
+}
+
+void CursorMoves::Append(OutputBytes& out,
                          std::optional<CellPosition> from,
                          CellPosition to) const {
   Emit(out, PlanMove(from, to));

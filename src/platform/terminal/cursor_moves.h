@@ -11,10 +11,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/screen_size.h"
+#include "platform/terminal/output_bytes.h"
 #include "platform/terminal/parameter_string.h"
 #include "platform/terminal/terminal_strings.h"
 
@@ -33,6 +35,7 @@ class CursorMoves {
   // Appends the move from `from` (nothing: where the cursor stands is not
   // known) to `to`; nothing when it is there already.
   void Append(std::string& out, std::optional<CellPosition> from, CellPosition to) const;
+  void Append(OutputBytes& out, std::optional<CellPosition> from, CellPosition to) const;
 
   // A move worked out by its length, written only once chosen.
   struct Steps {
@@ -53,6 +56,7 @@ class CursorMoves {
   };
   Plan PlanMove(std::optional<CellPosition> from, CellPosition to) const;
   void Emit(std::string& out, const Plan& plan) const;
+  void Emit(OutputBytes& out, const Plan& plan) const;
 
  private:
   // `count` steps along one line by the one-step string or the
@@ -116,9 +120,15 @@ class CursorMoves {
     std::uint8_t length = kNoWay;
   };
   std::array<KnownAcross, kScreenColumns * kScreenColumns> across_{};
-  static void Put(std::string& out, const Piece& piece) {
-    out.append(piece.bytes.data(), piece.length);
+  static_assert(sizeof(Piece) == 16);
+  // Puts the piece's bytes at `at` (room for a whole Piece: all of it is
+  // copied, whatever its length) and returns the place after them.
+  static char* Put(char* at, const Piece& piece) {
+    std::memcpy(at, &piece, sizeof piece);
+    return at + piece.length;
   }
+  // Where a move's bytes come from the tables alone.
+  bool FromTables(const Plan& plan) const;
 };
 
 }  // namespace lw::platform

@@ -71,28 +71,29 @@ void ScreenWriter::Forget() {
   shapeSent_.reset();
 }
 
-void ScreenWriter::HideCursor(std::string& out) {
+void ScreenWriter::HideCursor(OutputBytes& out) {
   if (cursorVisible_) {
-    out += strings_.civis;
+    out.Put(strings_.civis);
     cursorVisible_ = false;
   }
 }
 
-void ScreenWriter::Clear(std::string& out) {
+void ScreenWriter::Clear(OutputBytes& out) {
   looks_.AppendChange(out, attr_, kBlankAttr);
   attr_ = kBlankAttr;
-  out += strings_.clear;
+  out.Put(strings_.clear);
   at_ = CellPosition{0, 0};
 }
 
-void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& out) {
+void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& sink) {
+  OutputBytes out(sink);
   HideCursor(out);
   Clear(out);
   for (std::size_t row = 0; row < lines.size(); ++row) {
     if (row > 0) {
       AppendMove(std::nullopt, {static_cast<int>(row), 0}, out);
     }
-    out += lines[row];
+    out.Put(lines[row]);
   }
   // Below the notice: where whatever follows the program begins, should
   // the notice stay in view.
@@ -121,6 +122,14 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
                               const DisplayChanges& written,
                               const FrameCursor& cursor,
                               std::string& out) {
+  OutputBytes bytes(out);
+  WriteFrameTo(cells, written, cursor, bytes);
+}
+
+void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,
+                                const DisplayChanges& written,
+                                const FrameCursor& cursor,
+                                OutputBytes& out) {
   const bool full = !drawn_;
   // Rows that must be drawn whole, on a full frame.
   const std::uint32_t wholeRows = full ? ShownAfterClear(cells) : 0;
@@ -182,7 +191,7 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
   }
 }
 
-void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out) {
+void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out) {
   if (at_ == to) {
     return;
   }
@@ -199,10 +208,16 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
       possible = possible && over < move.length;
     }
     if (possible) {
+      char* end = out.Room(static_cast<std::size_t>(to.column - at_->column) * GlyphTable::kWidest);
       for (int column = at_->column; column < to.column; ++column) {
         const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
-        out += looks_.Invisible(cell[1]) ? std::string_view(" ") : glyphs_.Of(cell[0]);
+        if (looks_.Invisible(cell[1])) {
+          *end++ = ' ';
+        } else {
+          end = glyphs_.Put(cell[0], end);
+        }
       }
+      out.Advance(end);
       at_ = to;
       return;
     }
@@ -211,11 +226,11 @@ void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, std::st
   at_ = to;
 }
 
-void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out) {
+void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to, OutputBytes& out) {
   moves_.Append(out, from, to);
 }
 
-void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out) {
+void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
   // Where writing the bottom right cell would scroll the screen, it is
   // written with the wrap turned off, or not at all; the cells before it
   // are written as any run.
@@ -235,41 +250,41 @@ void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, std::
       MoveTo({row, kLast}, now, out);
     }
     SetAttribute(now[kLast * 2 + 1], out);
-    out += strings_.rmam;
+    out.Put(strings_.rmam);
     WriteCells(row, last, now, out);
-    out += strings_.smam;
+    out.Put(strings_.smam);
   }
 }
 
-void ScreenWriter::SetAttribute(std::uint8_t attr, std::string& out) {
+void ScreenWriter::SetAttribute(std::uint8_t attr, OutputBytes& out) {
   if (!attr_ || *attr_ != attr) {
     looks_.AppendChange(out, attr_, attr);
     attr_ = attr;
   }
 }
 
-void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, std::string& out) {
+void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
   if (!at_ || at_->row != row || at_->column != run.first) {
     MoveTo({row, run.first}, now, out);
   }
   // A stretch of cells in one attribute at a time: the attribute set once,
-  // its glyphs put into a buffer and handed to `out` in one append.
-  std::array<char, kScreenColumns * GlyphTable::kWidest> glyphs;
+  // its glyphs put straight into the frame's bytes.
   const std::uint8_t* cell = now + static_cast<std::size_t>(run.first) * 2;
   const std::uint8_t* const runEnd = now + static_cast<std::size_t>(run.end) * 2;
   while (cell < runEnd) {
     const std::uint8_t attr = cell[1];
     SetAttribute(attr, out);
     const std::uint8_t* stretchEnd = StretchEnd(cell + 2, runEnd, attr);
+    const auto count = static_cast<std::size_t>(stretchEnd - cell) / 2;
+    char* end = out.Room(count * GlyphTable::kWidest);
     if (looks_.Invisible(attr)) {
-      out.append(static_cast<std::size_t>(stretchEnd - cell) / 2, ' ');
+      end = std::fill_n(end, count, ' ');
     } else {
-      char* end = glyphs.data();
       for (; cell < stretchEnd; cell += 2) {
         end = glyphs_.Put(cell[0], end);
       }
-      out.append(glyphs.data(), end);
     }
+    out.Advance(end);
     cell = stretchEnd;
   }
   if (run.end < kScreenColumns) {
@@ -279,21 +294,23 @@ void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, std
   }
 }
 
-void ScreenWriter::ShowCursor(const FrameCursor& cursor, std::string& out) {
+void ScreenWriter::ShowCursor(const FrameCursor& cursor, OutputBytes& out) {
   if (at_ != cursorPlace_) {
     AppendMove(at_, cursorPlace_, out);
     at_ = cursorPlace_;
   }
   if (cursorStyle_.Present() && shapeSent_ != cursor.look) {
-    cursorStyle_.Append(out, CursorStyleParameter(cursor.look));
+    std::string style;
+    cursorStyle_.Append(style, CursorStyleParameter(cursor.look));
+    out.Put(style);
     shapeSent_ = cursor.look;
   }
   const bool veryVisible = strings_.blockAsVeryVisible && cursor.look == CursorLook::kBlock;
   if (!cursorVisible_ || veryVisible != veryVisible_) {
     if (veryVisible) {
-      out += strings_.cvvis;
+      out.Put(strings_.cvvis);
     } else {
-      out += normalSent_ && !veryVisible_ ? reshow_ : strings_.cnorm;
+      out.Put(normalSent_ && !veryVisible_ ? reshow_ : strings_.cnorm);
       normalSent_ = true;
     }
     cursorVisible_ = true;

@@ -27,6 +27,7 @@
 #include "platform/terminal/cursor_look.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/glyph_table.h"
+#include "platform/terminal/output_bytes.h"
 #include "platform/terminal/parameter_string.h"
 #include "platform/terminal/row_diff.h"
 #include "platform/terminal/terminal_strings.h"
@@ -69,19 +70,23 @@ class ScreenWriter {
  private:
   static constexpr std::size_t kRowBytes = kScreenColumns * 2;
 
-  void Clear(std::string& out);
+  void WriteFrameTo(std::span<const std::uint8_t> cells,
+                    const DisplayChanges& written,
+                    const FrameCursor& cursor,
+                    OutputBytes& out);
+  void Clear(OutputBytes& out);
   // Before a full frame: what the clear leaves shown of `cells`; the rows to
   // be drawn whole (all, where the clear's blanks have unknown colours).
   static constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
   std::uint32_t ShownAfterClear(std::span<const std::uint8_t> cells);
-  void WriteRun(int row, CellRun run, const std::uint8_t* now, std::string& out);
+  void WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   // Writes cells of a row that need no care at the margin.
-  void WriteCells(int row, CellRun run, const std::uint8_t* now, std::string& out);
-  void SetAttribute(std::uint8_t attr, std::string& out);
-  void MoveTo(CellPosition to, const std::uint8_t* rowCells, std::string& out);
-  void AppendMove(std::optional<CellPosition> from, CellPosition to, std::string& out);
-  void ShowCursor(const FrameCursor& cursor, std::string& out);
-  void HideCursor(std::string& out);
+  void WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
+  void SetAttribute(std::uint8_t attr, OutputBytes& out);
+  void MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
+  void AppendMove(std::optional<CellPosition> from, CellPosition to, OutputBytes& out);
+  void ShowCursor(const FrameCursor& cursor, OutputBytes& out);
+  void HideCursor(OutputBytes& out);
 
   TerminalStrings strings_;
   AttributeLooks looks_;
