@@ -112,8 +112,9 @@ class SgrJoiner {
 void AttributeLooks::AppendChange(std::string& out,
                                   std::optional<std::uint8_t> from,
                                   std::uint8_t to) {
-  OutputBytes bytes(out);
+  OutputBytes bytes(64);
   AppendChange(bytes, from, to);
+  out += bytes.Bytes();
 }
 
 void AttributeLooks::AppendChange(OutputBytes& out,

@@ -254,8 +254,9 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
     return;
   }
   if (FromTables(plan)) {
-    OutputBytes bytes(out);
+    OutputBytes bytes(64);
     Emit(bytes, plan);
+    out += bytes.Bytes();
     return;
   }
   if (plan.absolute) {

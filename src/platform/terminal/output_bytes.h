@@ -1,57 +1,60 @@
 #pragma once
-// The bytes of a frame as they are made: put into a fixed buffer with a raw
+// The bytes of a frame as they are made: put into a buffer with a raw
 // pointer, the few bytes of each piece copied without the bookkeeping of a
-// string's append, and handed to the frame's string in one append when the
-// buffer fills or the frame is done.
+// string's append, the whole frame then handed to the terminal in one write.
+// The buffer grows (rarely: a full frame in many colours) and is kept for
+// the next frame.
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace lw::platform {
 
 class OutputBytes {
  public:
-  static constexpr std::size_t kSize = 4096;
+  explicit OutputBytes(std::size_t room = 4096)
+      : buffer_(std::make_unique_for_overwrite<char[]>(room)),
+        at_(buffer_.get()),
+        end_(buffer_.get() + room) {}
 
-  explicit OutputBytes(std::string& sink) : sink_(sink) {}
-  OutputBytes(const OutputBytes&) = delete;
-  OutputBytes& operator=(const OutputBytes&) = delete;
-  ~OutputBytes() { Flush(); }
-
-  // A place with room for `count` bytes (at most kSize); the bytes put there
-  // are taken by Advance() to the end of them.
+  // A place with room for `count` bytes; the bytes put there are taken by
+  // Advance() to the end of them.
   char* Room(std::size_t count) {
-    if (count > static_cast<std::size_t>(buffer_.data() + kSize - at_)) {
-      Flush();
+    if (count > static_cast<std::size_t>(end_ - at_)) {
+      Grow(count);
     }
     return at_;
   }
   void Advance(char* end) { at_ = end; }
 
   void Put(std::string_view bytes) {
-    if (bytes.size() > kSize) {
-      Flush();
-      sink_.append(bytes);
-      return;
-    }
     char* at = Room(bytes.size());
     std::memcpy(at, bytes.data(), bytes.size());
     at_ = at + bytes.size();
   }
 
-  // Hands the bytes so far to the frame's string.
-  void Flush() {
-    sink_.append(buffer_.data(), at_);
-    at_ = buffer_.data();
+  std::string_view Bytes() const {
+    return {buffer_.get(), static_cast<std::size_t>(at_ - buffer_.get())};
   }
+  void Clear() { at_ = buffer_.get(); }
 
  private:
-  std::array<char, kSize> buffer_;
-  char* at_ = buffer_.data();
-  std::string& sink_;
+  void Grow(std::size_t count) {
+    const auto used = static_cast<std::size_t>(at_ - buffer_.get());
+    const auto room = std::max(2 * static_cast<std::size_t>(end_ - buffer_.get()), used + count);
+    auto grown = std::make_unique_for_overwrite<char[]>(room);
+    std::memcpy(grown.get(), buffer_.get(), used);
+    buffer_ = std::move(grown);
+    at_ = buffer_.get() + used;
+    end_ = buffer_.get() + room;
+  }
+
+  std::unique_ptr<char[]> buffer_;
+  char* at_;
+  char* end_;
 };
 
 }  // namespace lw::platform

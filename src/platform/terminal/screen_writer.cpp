@@ -85,8 +85,13 @@ void ScreenWriter::Clear(OutputBytes& out) {
   at_ = CellPosition{0, 0};
 }
 
-void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& sink) {
-  OutputBytes out(sink);
+void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& out) {
+  out += WriteNotice(lines);
+}
+
+std::string_view ScreenWriter::WriteNotice(std::span<const std::string> lines) {
+  OutputBytes& out = frame_;
+  out.Clear();
   HideCursor(out);
   Clear(out);
   for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -100,6 +105,7 @@ void ScreenWriter::WriteNotice(std::span<const std::string> lines, std::string& 
   AppendMove(std::nullopt, {static_cast<int>(lines.size()), 0}, out);
   at_.reset();
   drawn_ = false;
+  return out.Bytes();
 }
 
 std::uint32_t ScreenWriter::ShownAfterClear(std::span<const std::uint8_t> cells) {
@@ -122,8 +128,15 @@ void ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
                               const DisplayChanges& written,
                               const FrameCursor& cursor,
                               std::string& out) {
-  OutputBytes bytes(out);
-  WriteFrameTo(cells, written, cursor, bytes);
+  out += WriteFrame(cells, written, cursor);
+}
+
+std::string_view ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
+                                          const DisplayChanges& written,
+                                          const FrameCursor& cursor) {
+  frame_.Clear();
+  WriteFrameTo(cells, written, cursor, frame_);
+  return frame_.Bytes();
 }
 
 void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,

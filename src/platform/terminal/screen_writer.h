@@ -53,10 +53,15 @@ class ScreenWriter {
                   const DisplayChanges& written,
                   const FrameCursor& cursor,
                   std::string& out);
+  // The same, the bytes kept by the writer until its next frame or notice.
+  std::string_view WriteFrame(std::span<const std::uint8_t> cells,
+                              const DisplayChanges& written,
+                              const FrameCursor& cursor);
 
   // Appends a notice of a few lines (ASCII) from the top left of a cleared
   // screen, the cursor hidden; the next frame draws everything anew.
   void WriteNotice(std::span<const std::string> lines, std::string& out);
+  std::string_view WriteNotice(std::span<const std::string> lines);
 
   // What the terminal shows is no longer known (a terminal given back and
   // taken again): the next frame sets everything anew.
@@ -92,6 +97,7 @@ class ScreenWriter {
   AttributeLooks looks_;
   GlyphTable glyphs_;
   CursorMoves moves_;
+  OutputBytes frame_;  // the bytes of the frame being made, kept for their room
   ParameterString cursorStyle_;
 
   // What the terminal shows: cells, attribute, cursor.

@@ -132,7 +132,6 @@ TerminfoTerminal::TerminfoTerminal(int inputFd, int outputFd, const TerminalOpti
     // Without a UTF-8 locale the glyphs are shown as ASCII look-alikes.
     const bool utf8 = LocaleIsUtf8();
     writer_.emplace(entry_.strings, entry_.depth, GlyphTable(utf8));
-    frame_.reserve(8192);
     TakeTerminal(true);
     // Only a terminal known to grow its window is asked: others ignore the
     // request, or (Konsole) report the size asked for without showing it.
@@ -278,11 +277,9 @@ void TerminfoTerminal::Show(EmulatedVideo& video) {
   if (restored_) {
     return;
   }
-  frame_.clear();
   if (!fits_) {
     if (redrawAll_) {
-      writer_->WriteNotice(TooSmallNoticeLines({rows_, columns_}), frame_);
-      SendBytes(frame_);
+      SendBytes(writer_->WriteNotice(TooSmallNoticeLines({rows_, columns_})));
       redrawAll_ = false;
     }
     return;
@@ -294,10 +291,9 @@ void TerminfoTerminal::Show(EmulatedVideo& video) {
     writer_->Forget();
   }
   const CursorPosition cursor = video.VisibleCursor();
-  writer_->WriteFrame(video.VisibleRow(1), video.WrittenSinceShown(),
-                      {{cursor.row, cursor.column}, CursorLookFor(video.CursorStartLine())},
-                      frame_);
-  SendBytes(frame_);
+  SendBytes(
+      writer_->WriteFrame(video.VisibleRow(1), video.WrittenSinceShown(),
+                          {{cursor.row, cursor.column}, CursorLookFor(video.CursorStartLine())}));
   video.MarkShown();
   redrawAll_ = false;
   changesShown_ = video.ChangeCount();

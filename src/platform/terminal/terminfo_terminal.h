@@ -147,7 +147,6 @@ class TerminfoTerminal {
   bool fits_ = true;
   bool redrawAll_ = true;
   std::uint64_t changesShown_ = 0;
-  std::string frame_;  // the bytes of one frame, kept for its room
 };
 
 }  // namespace lw::platform
