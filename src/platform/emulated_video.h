@@ -59,13 +59,16 @@ class EmulatedVideo final : public VideoHardware {
   void MarkShown() { written_.rows = 0; }
 
  private:
-  // Bytes from `at` (inside the buffer) on, none past its end: stored, and
-  // the cells of the rows where one differs noted as written.
-  void Store(std::uint32_t at, std::span<const std::uint8_t> bytes);
-  // `length` bytes from `at`, on one row, written with new bytes.
-  void NoteWritten(std::uint32_t at, std::size_t length);
+  // Bytes from `at` (inside the buffer) on, none past its end, taken a row
+  // at a time; `bytes` from byte `inRow` of `row` (from 0), none past the
+  // row's end: stored, and the cells where one differs noted as written.
+  void StoreAcrossRows(std::uint32_t at, std::span<const std::uint8_t> bytes);
+  void StoreOnRow(std::uint32_t row, std::uint32_t inRow, std::span<const std::uint8_t> bytes);
+  // `length` bytes from byte `inRow` of `row` (from 0), written with new bytes.
+  void NoteWritten(std::uint32_t row, std::uint32_t inRow, std::size_t length);
 
   AdapterFacts facts_;
+  std::uint32_t rowBytes_;  // of a row of cells, for the facts' columns
   std::array<std::uint8_t, kBufferSize> buffer_{};
   std::array<CursorPosition, 8> cursors_{};
   std::uint8_t cursorStart_ = 6;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace lw::platform {
 namespace {
@@ -65,6 +66,56 @@ TEST(EmulatedVideoRuns, NoteOnlyTheCellsOfRowsWhereAByteDiffers) {
   std::array<std::uint8_t, 4> read{};
   video.ReadVideoBytes(kSegment, Offset(3, 80), read);
   EXPECT_EQ(read, cells);
+}
+
+// Every run length up to two rows' worth of bytes from an odd and an even
+// byte of a row, with new bytes from any place to any later place: every byte
+// is stored and no more than the cells from the first new byte to the last
+// on each row are noted.
+TEST(EmulatedVideoRuns, NoteFromTheFirstNewByteToTheLastForEveryLength) {
+  constexpr std::uint32_t kRowBytes = kScreenColumns * 2;
+  EmulatedVideo video;
+  for (const std::uint32_t start : {Offset(5, 71), Offset(5, 71) + 1}) {
+    for (std::size_t length = 1; length <= 44; ++length) {
+      for (std::size_t first = 0; first < length; ++first) {
+        for (std::size_t last = first; last < length; ++last) {
+          std::vector<std::uint8_t> run(length);
+          video.ReadVideoBytes(kSegment, start, run);
+          const std::vector<std::uint8_t> before = run;
+          run[first] ^= 0x5A;
+          run[last] ^= 0x21;
+          video.WriteVideoBytes(kSegment, start, run);
+          std::vector<std::uint8_t> stored(length);
+          video.ReadVideoBytes(kSegment, start, stored);
+          ASSERT_EQ(stored, run) << length << " " << first << " " << last;
+          // Only those two bytes are new: on one row, the cells from the one
+          // to the other are noted; on two, each row notes its own.
+          const std::uint32_t from = start + static_cast<std::uint32_t>(first);
+          const std::uint32_t to = start + static_cast<std::uint32_t>(last);
+          const auto cell = [&](std::uint32_t at) { return static_cast<int>(at % kRowBytes / 2); };
+          std::uint32_t rows = 1u << (from / kRowBytes) | 1u << (to / kRowBytes);
+          std::array<std::pair<int, int>, kScreenRows> expected{};
+          if (from / kRowBytes == to / kRowBytes) {
+            expected[from / kRowBytes] = {cell(from), cell(to) + 1};
+          } else {
+            expected[from / kRowBytes] = {cell(from), cell(from) + 1};
+            expected[to / kRowBytes] = {cell(to), cell(to) + 1};
+          }
+          const DisplayChanges& written = video.WrittenSinceShown();
+          ASSERT_EQ(written.rows, rows) << length << " " << first << " " << last;
+          for (std::uint32_t row = 0; row < kScreenRows; ++row) {
+            if ((rows & (1u << row)) != 0) {
+              const CellSpan s = written.spans[row];
+              ASSERT_EQ((std::pair<int, int>(s.first, s.end)), expected[row])
+                  << length << " " << first << " " << last << " row " << row;
+            }
+          }
+          video.WriteVideoBytes(kSegment, start, before);
+          video.MarkShown();
+        }
+      }
+    }
+  }
 }
 
 TEST(EmulatedVideoRuns, GoOnAtTheStartPastTheEndOfTheBuffer) {
