@@ -1,5 +1,7 @@
 #include "platform/terminal/attribute_looks.h"
 
+#include <cstring>
+
 #include "platform/terminal/pc_colours.h"
 
 namespace lw::platform {
@@ -132,8 +134,19 @@ void AttributeLooks::AppendChange(OutputBytes& out,
     known.to = to;
     known.bytes.clear();
     MakeChange(known.bytes, from, to);
+    known.fits = known.bytes.size() <= known.piece.size();
+    if (known.fits) {
+      known.bytes.copy(known.piece.data(), known.bytes.size());
+    }
   }
-  out.Put(known.bytes);
+  if (known.fits) {
+    // The whole piece copied, whatever the change's length.
+    char* at = out.Room(known.piece.size());
+    std::memcpy(at, known.piece.data(), known.piece.size());
+    out.Advance(at + known.bytes.size());
+  } else {
+    out.Put(known.bytes);
+  }
 }
 
 void AttributeLooks::MakeChange(std::string& out,

@@ -71,6 +71,9 @@ class AttributeLooks {
     int from = -1;  // the attribute, 256: not known; -1: no change kept here
     int to = -1;
     std::string bytes;
+    // The same in a piece copied whole, where they fit.
+    bool fits = false;
+    std::array<char, 32> piece{};
   };
   std::array<KnownChange, 256> knownChanges_;
 };

@@ -155,10 +155,13 @@ CursorMoves::Across CursorMoves::PlanAcross(int fromColumn, int toColumn) const 
 }
 
 CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPosition to) const {
+  if (!cupPieces_ || !pieces_ || !OnScreen(to) || (from && !OnScreen(*from))) {
+    return PlanFormatted(from, to);
+  }
+  // From the tables alone: a few reads, no call.
   Plan plan;
   plan.to = to;
-  const bool tables = cupPieces_ && pieces_ && OnScreen(to) && (!from || OnScreen(*from));
-  plan.length = tables ? cupBytes_[CellIndex(to)].length : cup_.Length(to.row, to.column);
+  plan.length = cupBytes_[CellIndex(to)].length;
   if (!from) {
     return plan;
   }
@@ -168,25 +171,43 @@ CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPo
   }
   // The row first: up or down.
   const int down = to.row - from->row;
-  const Steps vertical =
-      down >= 0 ? Weighed(down, down_, cud1_, cud_) : Weighed(-down, up_, cuu1_, cuu_);
+  const Steps& vertical =
+      down >= 0 ? down_[static_cast<std::size_t>(down)] : up_[static_cast<std::size_t>(-down)];
   if (!vertical.possible) {
     return plan;  // the terminal has no relative move up or down
   }
-  if (tables) {
-    // The column's part from the table of every pair of columns.
-    const KnownAcross across =
-        across_[static_cast<std::size_t>(from->column * kScreenColumns + to.column)];
-    if (across.length != kNoWay && vertical.length + across.length < plan.length) {
-      plan.absolute = false;
-      plan.length = vertical.length + across.length;
-      plan.vertical = vertical;
-      plan.horizontal = across.horizontal;
-      plan.steps.count = across.horizontal == Horizontal::kFromFirst
-                             ? to.column
-                             : std::abs(to.column - from->column);
-      plan.down = down > 0;
-    }
+  // The column's part from the table of every pair of columns.
+  const KnownAcross across =
+      across_[static_cast<std::size_t>(from->column * kScreenColumns + to.column)];
+  if (across.length != kNoWay && vertical.length + across.length < plan.length) {
+    plan.absolute = false;
+    plan.length = vertical.length + across.length;
+    plan.vertical = vertical;
+    plan.horizontal = across.horizontal;
+    plan.steps.count = across.horizontal == Horizontal::kFromFirst
+                           ? to.column
+                           : std::abs(to.column - from->column);
+    plan.down = down > 0;
+  }
+  return plan;
+}
+
+CursorMoves::Plan CursorMoves::PlanFormatted(std::optional<CellPosition> from,
+                                             CellPosition to) const {
+  Plan plan;
+  plan.to = to;
+  plan.length = cup_.Length(to.row, to.column);
+  if (!from) {
+    return plan;
+  }
+  if (*from == to) {
+    plan.length = 0;
+    return plan;
+  }
+  const int down = to.row - from->row;
+  const Steps vertical =
+      down >= 0 ? Weighed(down, down_, cud1_, cud_) : Weighed(-down, up_, cuu1_, cuu_);
+  if (!vertical.possible) {
     return plan;
   }
   const Across across = PlanAcross(from->column, to.column);

@@ -59,6 +59,9 @@ class CursorMoves {
   void Emit(OutputBytes& out, const Plan& plan) const;
 
  private:
+  // A move planned where the tables do not hold it (a cup formatted by the
+  // terminfo library, a cell off the screen), weighing each way anew.
+  Plan PlanFormatted(std::optional<CellPosition> from, CellPosition to) const;
   // `count` steps along one line by the one-step string or the
   // parameterised one, whichever is shorter (the one-step string only for a
   // few steps).
