@@ -86,10 +86,17 @@ void Program::EditItemText(std::string& text, const fields::ItemColumn& column, 
 void Program::ClearItem(LineItem& item, std::int16_t row) {
   using namespace fields;
   item = LineItem{};
-  BlankCells(row, kCatNoColumn.column, kCatNoColumn.width);
-  BlankCells(row, kDescriptionColumn.column, kDescriptionColumn.width);
-  BlankCells(row, kUnitPriceColumn.column, kUnitPriceColumn.width);
-  BlankCells(row, kValueColumn, kValueCells);
+  const auto cells = [&](int column, int width) {
+    return screen::TextScreen::CellRange{screen_.CellOffset(row, column),
+                                         static_cast<std::size_t>(width)};
+  };
+  const screen::TextScreen::CellRange blanked[] = {
+      cells(kCatNoColumn.column, kCatNoColumn.width),
+      cells(kDescriptionColumn.column, kDescriptionColumn.width),
+      cells(kUnitPriceColumn.column, kUnitPriceColumn.width), cells(kValueColumn, kValueCells)};
+  screen_.FillRuns(blanked, {' ', 0});
+  // The cursor where blanking the value column alone would leave it.
+  screen_.PlaceCursor(row, kValueColumn);
   UpdateTotals();
 }
 

@@ -250,6 +250,33 @@ std::size_t TextScreen::ReadAndRecolour(std::uint32_t offset, std::span<Cell> ce
   return UpToLastNonBlankIn(cells);
 }
 
+void TextScreen::FillRuns(std::span<const CellRange> runs, Cell cell) {
+  std::array<Cell, kPieceCells> cells;
+  if (runs.empty()) {
+    return;
+  }
+  const std::uint32_t begin = runs.front().offset;
+  const std::size_t covered = (runs.back().offset - begin) / 2 + runs.back().count;
+  if (Unpaced() && covered <= kPieceCells) {
+    const std::span<Cell> piece(cells.data(), covered);
+    ReadCells(begin, piece);
+    for (const CellRange& run : runs) {
+      std::fill_n(piece.begin() + (run.offset - begin) / 2, run.count, cell);
+    }
+    WriteCells(begin, piece);
+    return;
+  }
+  std::fill(cells.begin(), cells.end(), cell);
+  for (CellRange run : runs) {
+    while (run.count > 0) {
+      const std::size_t length = std::min(run.count, kPieceCells);
+      WriteCells(run.offset, std::span<const Cell>(cells.data(), length));
+      run.offset += static_cast<std::uint32_t>(length * 2);
+      run.count -= length;
+    }
+  }
+}
+
 void TextScreen::MoveCells(std::uint32_t from, std::uint32_t to, std::size_t count) {
   if (Unpaced()) {
     std::array<Cell, kPieceCells> cells;

@@ -142,6 +142,16 @@ class TextScreen {
   // ReadCells and WriteAttributes with their waits, elsewhere one read and
   // one write.
   std::size_t ReadAndRecolour(std::uint32_t offset, std::span<Cell> cells, Attr attr);
+  // Runs of `count` cells from the cell at `offset`, given in order along
+  // the buffer without overlapping, each made `cell`. On a CGA a wait for
+  // each of their cells, as when each run is written alone; elsewhere the
+  // cells from the first run's start to the last run's end are read once and
+  // written once, those between the runs as they were.
+  struct CellRange {
+    std::uint32_t offset;
+    std::size_t count;
+  };
+  void FillRuns(std::span<const CellRange> runs, Cell cell);
   // `count` cells moved whole from `from` to `to`; the runs may overlap.
   void MoveCells(std::uint32_t from, std::uint32_t to, std::size_t count);
   // Byte offset of a cell on page 0 for the current column count.

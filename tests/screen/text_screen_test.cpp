@@ -299,6 +299,12 @@ TEST(RetraceWait, OnePerCellOnACga) {
        [](TextScreen& s) { s.MoveCells(s.CellOffset(1, 1), s.CellOffset(1, 2), 5); }, 5},
       {"a row's attributes alone",
        [](TextScreen& s) { s.WriteAttributes(s.CellOffset(1, 1), 80, 0x1E); }, 80},
+      {"two runs filled, not the cells between",
+       [](TextScreen& s) {
+         const TextScreen::CellRange runs[] = {{s.CellOffset(1, 1), 3}, {s.CellOffset(1, 70), 2}};
+         s.FillRuns(runs, {' ', 0});
+       },
+       5},
       {"a blank field scanned to its start",
        [](TextScreen& s) { s.UpToLastNonBlank(s.CellOffset(1, 1), 10); }, 10},
       {"a scroll of the whole screen",
@@ -361,6 +367,16 @@ TEST(CellRuns, AreTheSameOnACgaAndElsewhere) {
        1,
        "abcde",
        {0x10, 0x11, 0x70, 0x70, 0x14}},
+      {"runs filled keep the cells between them",
+       [](TextScreen& s) {
+         const TextScreen::CellRange runs[] = {
+             {s.CellOffset(1, 2), 2}, {s.CellOffset(1, 6), 1}, {s.CellOffset(1, 8), 0}};
+         s.FillRuns(runs, {'-', 0x07});
+       },
+       1,
+       1,
+       "a--de-gh",
+       {0x10, 0x07, 0x07, 0x13, 0x14, 0x07, 0x16, 0x17}},
       {"cells moved right over themselves, as an insert",
        [](TextScreen& s) { s.MoveCells(s.CellOffset(1, 2), s.CellOffset(1, 3), 5); },
        1,
