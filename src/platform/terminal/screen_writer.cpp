@@ -269,13 +269,6 @@ void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, Outpu
   }
 }
 
-void ScreenWriter::SetAttribute(std::uint8_t attr, OutputBytes& out) {
-  if (!attr_ || *attr_ != attr) {
-    looks_.AppendChange(out, attr_, attr);
-    attr_ = attr;
-  }
-}
-
 void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
   if (!at_ || at_->row != row || at_->column != run.first) {
     MoveTo({row, run.first}, now, out);

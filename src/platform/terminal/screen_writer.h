@@ -87,7 +87,13 @@ class ScreenWriter {
   void WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   // Writes cells of a row that need no care at the margin.
   void WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
-  void SetAttribute(std::uint8_t attr, OutputBytes& out);
+  // Inline: it is asked for every stretch of cells, and changes little.
+  void SetAttribute(std::uint8_t attr, OutputBytes& out) {
+    if (!attr_ || *attr_ != attr) {
+      looks_.AppendChange(out, attr_, attr);
+      attr_ = attr;
+    }
+  }
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
   void AppendMove(std::optional<CellPosition> from, CellPosition to, OutputBytes& out);
   void ShowCursor(const FrameCursor& cursor, OutputBytes& out);
