@@ -99,7 +99,9 @@ Difference FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::siz
 
 // `length` bytes copied from `from` to `to`, which do not overlap: pieces of
 // sixteen (the last where the bytes end), two words, or byte by byte.
-void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t length) {
+[[gnu::always_inline]] inline void CopyBytes(std::uint8_t* to,
+                                             const std::uint8_t* from,
+                                             std::size_t length) {
   if (length >= 16) {
     for (std::size_t at = 0; at + 16 < length; at += 16) {
       std::memcpy(to + at, from + at, 16);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "screen/cell_lanes.h"
 
@@ -144,6 +145,16 @@ std::span<std::uint8_t> BytesOf(std::span<TextScreen::Cell> cells) {
   return {reinterpret_cast<std::uint8_t*>(cells.data()), cells.size() * 2};
 }
 
+// `count` cells made `cell`, a cell's two bytes stored at once (so that the
+// compiler stores many at a time).
+void FillCells(TextScreen::Cell* cells, std::size_t count, TextScreen::Cell cell) {
+  std::uint16_t bytes = 0;
+  std::memcpy(&bytes, &cell, sizeof bytes);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(cells + i, &bytes, sizeof bytes);
+  }
+}
+
 // Runs longer than this are taken in pieces of it.
 constexpr std::size_t kPieceCells = 256;
 
@@ -261,7 +272,7 @@ void TextScreen::FillRuns(std::span<const CellRange> runs, Cell cell) {
     const std::span<Cell> piece(cells.data(), covered);
     ReadCells(begin, piece);
     for (const CellRange& run : runs) {
-      std::fill_n(piece.begin() + (run.offset - begin) / 2, run.count, cell);
+      FillCells(piece.data() + (run.offset - begin) / 2, run.count, cell);
     }
     WriteCells(begin, piece);
     return;
