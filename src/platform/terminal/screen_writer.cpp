@@ -243,30 +243,24 @@ void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to,
   moves_.Append(out, from, to);
 }
 
-void ScreenWriter::WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
-  // Where writing the bottom right cell would scroll the screen, it is
-  // written with the wrap turned off, or not at all; the cells before it
-  // are written as any run.
-  const bool scrollingCell = row == kScreenRows - 1 && run.end == kScreenColumns &&
-                             strings_.autoMargins && !strings_.lateWrap;
-  const int plainEnd = scrollingCell ? kScreenColumns - 1 : run.end;
-  if (run.first < plainEnd) {
-    WriteCells(row, {run.first, plainEnd}, now, out);
+void ScreenWriter::WriteCorner(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
+  // Writing the bottom right cell would scroll the screen: it is written
+  // with the wrap turned off, or not at all; the cells before it are
+  // written as any run.
+  constexpr int kLast = kScreenColumns - 1;
+  if (run.first < kLast) {
+    WriteCells(row, {run.first, kLast}, now, out);
   }
-  if (scrollingCell) {
-    constexpr int kLast = kScreenColumns - 1;
-    const CellRun last{kLast, kScreenColumns};
-    if (strings_.rmam.empty() || strings_.smam.empty()) {
-      return;  // left as it is, and taken as shown: not tried again
-    }
-    if (!at_ || at_->row != row || at_->column != kLast) {
-      MoveTo({row, kLast}, now, out);
-    }
-    SetAttribute(now[kLast * 2 + 1], out);
-    out.Put(strings_.rmam);
-    WriteCells(row, last, now, out);
-    out.Put(strings_.smam);
+  if (strings_.rmam.empty() || strings_.smam.empty()) {
+    return;  // left as it is, and taken as shown: not tried again
   }
+  if (!at_ || at_->row != row || at_->column != kLast) {
+    MoveTo({row, kLast}, now, out);
+  }
+  SetAttribute(now[kLast * 2 + 1], out);
+  out.Put(strings_.rmam);
+  WriteCells(row, {kLast, kScreenColumns}, now, out);
+  out.Put(strings_.smam);
 }
 
 void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {

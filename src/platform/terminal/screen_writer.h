@@ -84,7 +84,17 @@ class ScreenWriter {
   // be drawn whole (all, where the clear's blanks have unknown colours).
   static constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
   std::uint32_t ShownAfterClear(std::span<const std::uint8_t> cells);
-  void WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
+  // Inline: the frame's loop over runs calls it for every run; the bottom
+  // right cell, whose writing may scroll the screen, is the rare case.
+  void WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
+    if (row == kScreenRows - 1 && run.end == kScreenColumns && strings_.autoMargins &&
+        !strings_.lateWrap) {
+      WriteCorner(row, run, now, out);
+    } else {
+      WriteCells(row, run, now, out);
+    }
+  }
+  void WriteCorner(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   // Writes cells of a row that need no care at the margin.
   void WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   // Inline: it is asked for every stretch of cells, and changes little.
