@@ -8,10 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "floor/sorted_names.h"
 
 int main(int argc, char** argv) {
   const char* folder = argc > 1 ? argv[1] : ".";
@@ -20,13 +21,7 @@ int main(int argc, char** argv) {
     std::perror(folder);
     return 1;
   }
-  std::vector<std::string> names;
-  for (const dirent* entry; (entry = ::readdir(directory)) != nullptr;) {
-    if (entry->d_name[0] != '.') {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = lw::bench::SortedNames(directory);
   static char buffer[65536];
   std::size_t bytes = 0;
   for (const std::string& name : names) {

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "floor/sorted_names.h"
+
 namespace {
 
 constexpr std::size_t kOrderBytes = 1842;
@@ -192,13 +194,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::vector<std::string> names;
-  for (const dirent* entry; (entry = ::readdir(directory)) != nullptr;) {
-    if (entry->d_name[0] != '.') {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = lw::bench::SortedNames(directory);
 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;

@@ -3,8 +3,7 @@
 // a new frame of the 80 x 25 display, all of a frame in one buffer. It keeps
 // the cells the terminal shows; of the cells the display's memory says were
 // written, each is compared with what is shown and only the runs of changed
-// cells are sent,
-// each reached by the cheapest cursor move (or by writing over the few
+// cells are sent, each reached by the cheapest cursor move (or by writing over the few
 // unchanged cells in between, where that is shorter), the colours from the
 // attribute cache, the glyphs from the code page 437 table. The cursor is
 // out of sight while cells change, except where they all lie on the row it
@@ -80,9 +79,9 @@ class ScreenWriter {
                     const FrameCursor& cursor,
                     OutputBytes& out);
   void Clear(OutputBytes& out);
+  static constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
   // Before a full frame: what the clear leaves shown of `cells`; the rows to
   // be drawn whole (all, where the clear's blanks have unknown colours).
-  static constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
   std::uint32_t ShownAfterClear(std::span<const std::uint8_t> cells);
   // Inline: the frame's loop over runs calls it for every run; the bottom
   // right cell, whose writing may scroll the screen, is the rare case.
