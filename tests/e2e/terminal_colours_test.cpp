@@ -104,8 +104,8 @@ TEST(NoColourTest, TheFormHasAMonochromeDisplaysLook) {
   LaunchOptions options;
   options.environment = {"NO_COLOR=1", "COLORTERM=truecolor"};
   PtyTerminal terminal(options);
-  ASSERT_TRUE(terminal.WaitFor([](const ScreenSnapshot& s) { return s.HasTextAt(1, 1, "Date"); },
-                               "the form"));
+  // The whole first frame, not only its first row: a pty may hand it over in pieces.
+  ASSERT_TRUE(WaitForBlankForm(terminal));
   const ScreenSnapshot s = terminal.Screen();
   EXPECT_TRUE(s.AttrRunIs(1, 1, 5, 0x07)) << s.DescribeAttrs(1);
   EXPECT_TRUE(s.AttrRunIs(1, 6, 2, 0x70)) << s.DescribeAttrs(1);
