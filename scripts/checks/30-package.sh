@@ -4,8 +4,9 @@
 # and the changelog and nothing else, with the control fields it needs (the
 # terminfo library among its dependencies, and no curses library); Debian's
 # package checker, lintian, reports no error and finds the program hardened;
-# an install into a prefix is taken away whole by the uninstall. Reuses the
-# Release build in build-tests that scripts/test.sh has just made.
+# an install into a prefix is taken away whole by the uninstall. Packs the
+# program as a user builds it, with link-time optimisation: the build that
+# 15-release-build.sh has just made and tried, or a new one like it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
@@ -16,9 +17,10 @@ fail() {
   exit 1
 }
 
-build=${LEDGERWRIGHT_CHECK_BUILD:-$repo/build-tests}  # another build directory, for trying the check
+build=${LEDGERWRIGHT_CHECK_BUILD:-$repo/build-release}  # another build directory, for trying the check
 if [[ ! -f $build/CMakeCache.txt ]]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEDGERWRIGHT_TESTS=ON >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEDGERWRIGHT_TESTS=ON -DLEDGERWRIGHT_LTO=ON \
+    >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target ledgerwright ledgerwright_manual ledgerwright_changelog \
   >/dev/null
