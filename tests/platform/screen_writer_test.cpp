@@ -323,20 +323,31 @@ TEST(ScreenWriterTest, TheCursorMovesTheCheapestWay) {
     }
   }
   // The moves planned from the tables formatted ahead are those weighed
-  // move by move, between cells all over the screen.
-  int differing = 0;
-  for (int from = 0; from < 80 * 25; from += 7) {
-    for (int to = 0; to < 80 * 25; to += 3) {
-      const CellPosition a{from / 80, from % 80};
-      const CellPosition b{to / 80, to % 80};
-      std::string planned;
-      std::string weighed;
-      moves.Append(planned, a, b);
-      formatted.Append(weighed, a, b);
-      differing += planned != weighed ? 1 : 0;
+  // move by move, between cells all over the screen: on this terminal, and
+  // on one without steps up or left or a move to a column, where some
+  // relative moves cannot be made.
+  TerminalStrings fewer = XtermStrings();
+  fewer.cuu = fewer.cuu1 = fewer.cub = fewer.cub1 = fewer.hpa = "";
+  TerminalStrings fewerFormatted = fewer;
+  fewerFormatted.cup = strings.cup;
+  const CursorMoves fewerMoves(fewer);
+  const CursorMoves fewerWeighed(fewerFormatted);
+  for (const auto& [tabled, weighedMoves] :
+       {std::pair{&moves, &formatted}, std::pair{&fewerMoves, &fewerWeighed}}) {
+    int differing = 0;
+    for (int from = 0; from < 80 * 25; from += 7) {
+      for (int to = 0; to < 80 * 25; to += 3) {
+        const CellPosition a{from / 80, from % 80};
+        const CellPosition b{to / 80, to % 80};
+        std::string planned;
+        std::string weighed;
+        tabled->Append(planned, a, b);
+        weighedMoves->Append(weighed, a, b);
+        differing += planned != weighed ? 1 : 0;
+      }
     }
+    EXPECT_EQ(differing, 0);
   }
-  EXPECT_EQ(differing, 0);
 }
 
 TEST(ScreenWriterTest, TheUsualTemplatesAreFormattedAsTheTerminfoLibraryDoes) {

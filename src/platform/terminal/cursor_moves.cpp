@@ -33,43 +33,73 @@ CursorMoves::CursorMoves(const TerminalStrings& strings)
     left_[static_cast<std::size_t>(count)] = Shortest(count, cub1_, cub_);
     column_[static_cast<std::size_t>(count)] = hpa_.Present() ? hpa_.Length(count) : SIZE_MAX;
   }
-  // The bytes of each table's steps, to be copied as a move is written.
+  // Every move between cells of the screen in pieces, where the absolute
+  // move costs little to format and every piece fits.
+  tabled_ = cup_.Simple();
+  for (int cell = 0; cell < kScreenCells && tabled_; ++cell) {
+    tabled_ = Keep(cup_.Format(cell / kScreenColumns, cell % kScreenColumns),
+                   cupBytes_[static_cast<std::size_t>(cell)]);
+  }
   const auto format = [this](const Steps& steps, const std::string& one,
                              const ParameterString& many, Piece& piece) {
-    std::string bytes;
-    if (steps.possible) {
-      Emit(bytes, steps, one, many);
+    if (!steps.possible) {
+      piece.length = kNoWay;
+      return true;
     }
+    std::string bytes;
+    Emit(bytes, steps, one, many);
     return Keep(bytes, piece);
   };
-  pieces_ = Keep(cr_, crBytes_);
-  for (int count = 0; count < kScreenRows; ++count) {
-    const auto at = static_cast<std::size_t>(count);
-    pieces_ = format(up_[at], cuu1_, cuu_, upBytes_[at]) && pieces_;
-    pieces_ = format(down_[at], cud1_, cud_, downBytes_[at]) && pieces_;
+  for (int down = 1 - kScreenRows; down < kScreenRows && tabled_; ++down) {
+    Piece& piece = verticalBytes_[static_cast<std::size_t>(down + kScreenRows - 1)];
+    tabled_ = down >= 0 ? format(down_[static_cast<std::size_t>(down)], cud1_, cud_, piece)
+                        : format(up_[static_cast<std::size_t>(-down)], cuu1_, cuu_, piece);
   }
-  for (int count = 0; count < kScreenColumns; ++count) {
-    const auto at = static_cast<std::size_t>(count);
-    pieces_ = format(right_[at], cuf1_, cuf_, rightBytes_[at]) && pieces_;
-    pieces_ = format(left_[at], cub1_, cub_, leftBytes_[at]) && pieces_;
-    if (hpa_.Present() && column_[at] != SIZE_MAX) {
-      pieces_ = Keep(hpa_.Format(count), columnBytes_[at]) && pieces_;
+  acrossBytes_[kAcrossNoWay].length = kNoWay;
+  // The place of a column's part among the pieces, formatted there on first use.
+  const auto place = [this](const Across& across, int toColumn) -> std::size_t {
+    if (across.length == 0) {
+      return kAcrossNone;
     }
-  }
-  // The column's part of a relative move for every pair of columns.
-  for (int fromColumn = 0; fromColumn < kScreenColumns; ++fromColumn) {
-    for (int toColumn = 0; toColumn < kScreenColumns; ++toColumn) {
-      const Across across = PlanAcross(fromColumn, toColumn);
-      across_[static_cast<std::size_t>(fromColumn * kScreenColumns + toColumn)] = {
-          across.horizontal,
-          static_cast<std::uint8_t>(std::min<std::size_t>(across.length, kNoWay))};
+    if (across.horizontal == Horizontal::kNone) {
+      return kAcrossNoWay;
     }
-  }
-  // The absolute move to every cell, where that costs little to format.
-  cupPieces_ = cup_.Simple();
-  for (int cell = 0; cell < kScreenCells && cupPieces_; ++cell) {
-    cupPieces_ = Keep(cup_.Format(cell / kScreenColumns, cell % kScreenColumns),
-                      cupBytes_[static_cast<std::size_t>(cell)]);
+    const int kind = static_cast<int>(across.horizontal) - static_cast<int>(Horizontal::kRight);
+    const int which = across.horizontal == Horizontal::kColumn ? toColumn : across.steps.count;
+    const std::size_t at = 2 + static_cast<std::size_t>(kind * kScreenColumns + which);
+    Piece& piece = acrossBytes_[at];
+    if (piece.length == 0) {
+      std::string bytes;
+      switch (across.horizontal) {
+        case Horizontal::kRight:
+          Emit(bytes, across.steps, cuf1_, cuf_);
+          break;
+        case Horizontal::kLeft:
+          Emit(bytes, across.steps, cub1_, cub_);
+          break;
+        case Horizontal::kColumn:
+          hpa_.Append(bytes, toColumn);
+          break;
+        case Horizontal::kFromFirst:
+          bytes = cr_;
+          Emit(bytes, across.steps, cuf1_, cuf_);
+          break;
+        case Horizontal::kNone:
+          break;
+      }
+      if (!Keep(bytes, piece)) {
+        return SIZE_MAX;
+      }
+    }
+    return at;
+  };
+  for (int fromColumn = 0; fromColumn < kScreenColumns && tabled_; ++fromColumn) {
+    for (int toColumn = 0; toColumn < kScreenColumns && tabled_; ++toColumn) {
+      const std::size_t at = place(PlanAcross(fromColumn, toColumn), toColumn);
+      tabled_ = at != SIZE_MAX;
+      across_[static_cast<std::size_t>(fromColumn * kScreenColumns + toColumn)] =
+          static_cast<std::uint16_t>(at);
+    }
   }
 }
 
@@ -155,45 +185,6 @@ CursorMoves::Across CursorMoves::PlanAcross(int fromColumn, int toColumn) const 
 }
 
 CursorMoves::Plan CursorMoves::PlanMove(std::optional<CellPosition> from, CellPosition to) const {
-  if (!cupPieces_ || !pieces_ || !OnScreen(to) || (from && !OnScreen(*from))) {
-    return PlanFormatted(from, to);
-  }
-  // From the tables alone: a few reads, no call.
-  Plan plan;
-  plan.to = to;
-  plan.length = cupBytes_[CellIndex(to)].length;
-  if (!from) {
-    return plan;
-  }
-  if (*from == to) {
-    plan.length = 0;
-    return plan;
-  }
-  // The row first: up or down.
-  const int down = to.row - from->row;
-  const Steps& vertical =
-      down >= 0 ? down_[static_cast<std::size_t>(down)] : up_[static_cast<std::size_t>(-down)];
-  if (!vertical.possible) {
-    return plan;  // the terminal has no relative move up or down
-  }
-  // The column's part from the table of every pair of columns.
-  const KnownAcross across =
-      across_[static_cast<std::size_t>(from->column * kScreenColumns + to.column)];
-  if (across.length != kNoWay && vertical.length + across.length < plan.length) {
-    plan.absolute = false;
-    plan.length = vertical.length + across.length;
-    plan.vertical = vertical;
-    plan.horizontal = across.horizontal;
-    plan.steps.count = across.horizontal == Horizontal::kFromFirst
-                           ? to.column
-                           : std::abs(to.column - from->column);
-    plan.down = down > 0;
-  }
-  return plan;
-}
-
-CursorMoves::Plan CursorMoves::PlanFormatted(std::optional<CellPosition> from,
-                                             CellPosition to) const {
   Plan plan;
   plan.to = to;
   plan.length = cup_.Length(to.row, to.column);
@@ -221,63 +212,14 @@ CursorMoves::Plan CursorMoves::PlanFormatted(std::optional<CellPosition> from,
   return plan;
 }
 
-bool CursorMoves::FromTables(const Plan& plan) const {
-  if (!OnScreen(plan.to)) {
-    return false;
-  }
-  if (plan.absolute) {
-    return cupPieces_;
-  }
-  return pieces_ && plan.vertical.count < kScreenRows && plan.steps.count < kScreenColumns;
-}
-
 void CursorMoves::Emit(OutputBytes& out, const Plan& plan) const {
-  if (plan.length == 0) {
-    return;
-  }
-  if (!FromTables(plan)) {
-    std::string formatted;
-    Emit(formatted, plan);
-    out.Put(formatted);
-    return;
-  }
-  // At most three pieces, copied whole.
-  char* end = out.Room(3 * sizeof(Piece));
-  if (plan.absolute) {
-    out.Advance(Put(end, cupBytes_[CellIndex(plan.to)]));
-    return;
-  }
-  const auto vertical = static_cast<std::size_t>(plan.vertical.count);
-  end = Put(end, plan.down ? downBytes_[vertical] : upBytes_[vertical]);
-  const auto steps = static_cast<std::size_t>(plan.steps.count);
-  switch (plan.horizontal) {
-    case Horizontal::kNone:
-      break;
-    case Horizontal::kRight:
-      end = Put(end, rightBytes_[steps]);
-      break;
-    case Horizontal::kLeft:
-      end = Put(end, leftBytes_[steps]);
-      break;
-    case Horizontal::kColumn:
-      end = Put(end, columnBytes_[static_cast<std::size_t>(plan.to.column)]);
-      break;
-    case Horizontal::kFromFirst:
-      end = Put(end, crBytes_);
-      end = Put(end, rightBytes_[steps]);
-      break;
-  }
-  out.Advance(end);
+  std::string formatted;
+  Emit(formatted, plan);
+  out.Put(formatted);
 }
 
 void CursorMoves::Emit(std::string& out, const Plan& plan) const {
   if (plan.length == 0) {
-    return;
-  }
-  if (FromTables(plan)) {
-    OutputBytes bytes(64);
-    Emit(bytes, plan);
-    out += bytes.Bytes();
     return;
   }
   if (plan.absolute) {
@@ -311,13 +253,13 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
 void CursorMoves::Append(std::string& out,
                          std::optional<CellPosition> from,
                          CellPosition to) const {
-  Emit(out, PlanMove(from, to));
-}
-
-void CursorMoves::Append(OutputBytes& out,
-                         std::optional<CellPosition> from,
-                         CellPosition to) const {
-  Emit(out, PlanMove(from, to));
+  if (Tabled(from, to)) {
+    OutputBytes bytes(64);
+    Emit(bytes, PlanTabled(from, to));
+    out += bytes.Bytes();
+  } else {
+    Emit(out, PlanMove(from, to));
+  }
 }
 
 }  // namespace lw::platform

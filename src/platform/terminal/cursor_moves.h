@@ -2,11 +2,12 @@
 // The cheapest way to move the terminal's cursor from one cell to another:
 // an absolute move, or relative steps (up, down, left, right, a column of
 // the row), or a carriage return and steps right, whichever takes the fewest
-// bytes on this terminal. Rows and columns from 0. The relative steps of
-// every distance on the screen, and where the terminal's strings are
-// formatted without the terminfo library the absolute move to every cell,
-// are weighed and formatted once, when the terminal's strings are known, so
-// that a move is planned from tables and written by copying their bytes.
+// bytes on this terminal. Rows and columns from 0. Where the terminal's
+// strings are formatted without the terminfo library, the absolute move to
+// every cell and the relative parts of every distance on the screen are
+// weighed and formatted once, when the strings are known, so that a move
+// between cells is planned from tables in a few reads and written by copying
+// two pieces of bytes; any other move is weighed and formatted as it is made.
 
 #include <array>
 #include <cstddef>
@@ -35,9 +36,56 @@ class CursorMoves {
   // Appends the move from `from` (nothing: where the cursor stands is not
   // known) to `to`; nothing when it is there already.
   void Append(std::string& out, std::optional<CellPosition> from, CellPosition to) const;
-  void Append(OutputBytes& out, std::optional<CellPosition> from, CellPosition to) const;
+  void Append(OutputBytes& out, std::optional<CellPosition> from, CellPosition to) const {
+    if (Tabled(from, to)) {
+      Emit(out, PlanTabled(from, to));
+    } else {
+      Emit(out, PlanMove(from, to));
+    }
+  }
 
-  // A move worked out by its length, written only once chosen.
+  // The bytes of a move, where they are short enough to keep formatted.
+  struct Piece {
+    std::array<char, 15> bytes{};
+    std::uint8_t length = 0;
+  };
+  // A move the tables hold: two pieces, one after the other (an absolute
+  // move and nothing, or the row's part and the column's), small enough to
+  // be planned and handed back in registers.
+  struct TableMove {
+    const Piece* first;
+    const Piece* second;
+    std::size_t Length() const { return std::size_t{first->length} + second->length; }
+  };
+  // Whether the tables hold the move from `from` to `to`: on this terminal
+  // every move between cells of the screen, or none.
+  bool Tabled(std::optional<CellPosition> from, CellPosition to) const {
+    return tabled_ && OnScreen(to) && (!from || OnScreen(*from));
+  }
+  // Only where Tabled().
+  TableMove PlanTabled(std::optional<CellPosition> from, CellPosition to) const {
+    const Piece& absolute = cupBytes_[CellIndex(to)];
+    if (!from) {
+      return {&absolute, &nothing_};
+    }
+    const Piece& vertical =
+        verticalBytes_[static_cast<std::size_t>(to.row - from->row + kScreenRows - 1)];
+    const Piece& across =
+        acrossBytes_[across_[static_cast<std::size_t>(from->column * kScreenColumns + to.column)]];
+    // An impossible part has a length no move reaches.
+    if (vertical.length + across.length < absolute.length) {
+      return {&vertical, &across};
+    }
+    return {&absolute, &nothing_};
+  }
+  void Emit(OutputBytes& out, TableMove move) const {
+    char* end = out.Room(2 * sizeof(Piece));
+    out.Advance(Put(Put(end, *move.first), *move.second));
+  }
+
+  // A move worked out by its length, written only once chosen: where the
+  // tables do not hold it (a cup formatted by the terminfo library, a cell
+  // off the screen), each way weighed anew.
   struct Steps {
     bool possible = false;
     bool byOne = false;  // the one-step string repeated, else the parameterised one
@@ -59,9 +107,6 @@ class CursorMoves {
   void Emit(OutputBytes& out, const Plan& plan) const;
 
  private:
-  // A move planned where the tables do not hold it (a cup formatted by the
-  // terminfo library, a cell off the screen), weighing each way anew.
-  Plan PlanFormatted(std::optional<CellPosition> from, CellPosition to) const;
   // `count` steps along one line by the one-step string or the
   // parameterised one, whichever is shorter (the one-step string only for a
   // few steps).
@@ -87,27 +132,6 @@ class CursorMoves {
   std::array<Steps, kScreenColumns> right_, left_;
   std::array<std::size_t, kScreenColumns> column_{};  // hpa to each column
 
-  // The bytes of a table's move, where they are short enough to keep.
-  struct Piece {
-    std::array<char, 15> bytes{};
-    std::uint8_t length = 0;
-  };
-  // The pieces of every table; false where one did not fit (then every
-  // move is formatted as it is written).
-  bool pieces_ = false;
-  bool cupPieces_ = false;
-  std::array<Piece, kScreenRows> upBytes_, downBytes_;
-  std::array<Piece, kScreenColumns> rightBytes_, leftBytes_, columnBytes_;
-  std::array<Piece, kScreenCells> cupBytes_;
-  Piece crBytes_;
-  static bool Keep(const std::string& bytes, Piece& piece);
-  static bool OnScreen(CellPosition at) {
-    return at.row >= 0 && at.row < kScreenRows && at.column >= 0 && at.column < kScreenColumns;
-  }
-  static std::size_t CellIndex(CellPosition at) {
-    return static_cast<std::size_t>(at.row * kScreenColumns + at.column);
-  }
-
   // The column's part of a relative move: its kind and steps, its length
   // (SIZE_MAX: there is none).
   struct Across {
@@ -116,13 +140,31 @@ class CursorMoves {
     std::size_t length = SIZE_MAX;
   };
   Across PlanAcross(int fromColumn, int toColumn) const;
-  // The same kept for every pair of columns, by kind and length.
-  static constexpr std::uint8_t kNoWay = 255;  // no such move, or one too long to keep
-  struct KnownAcross {
-    Horizontal horizontal = Horizontal::kNone;
-    std::uint8_t length = kNoWay;
-  };
-  std::array<KnownAcross, kScreenColumns * kScreenColumns> across_{};
+
+  // The tables of every move between cells of the screen, in pieces; false
+  // where a piece did not fit or the absolute move is one the terminfo
+  // library formats (then every move is weighed and formatted anew).
+  bool tabled_ = false;
+  static constexpr std::uint8_t kNoWay = 255;  // the length of an impossible part
+  Piece nothing_;                              // no bytes: the second piece of an absolute move
+  std::array<Piece, kScreenCells> cupBytes_;
+  // The row's part by rows down, from kScreenRows - 1 up to kScreenRows - 1 down.
+  std::array<Piece, 2 * kScreenRows - 1> verticalBytes_;
+  // The column's parts: none, none possible, then of each kind (right,
+  // left, to a column, from the first) by steps or column; the one of each
+  // pair of columns by its place among them.
+  static constexpr std::size_t kAcrossNone = 0;
+  static constexpr std::size_t kAcrossNoWay = 1;
+  static constexpr std::size_t kAcrossKinds = 4;
+  std::array<Piece, 2 + kAcrossKinds * kScreenColumns> acrossBytes_;
+  std::array<std::uint16_t, kScreenColumns * kScreenColumns> across_{};
+  static bool Keep(const std::string& bytes, Piece& piece);
+  static bool OnScreen(CellPosition at) {
+    return at.row >= 0 && at.row < kScreenRows && at.column >= 0 && at.column < kScreenColumns;
+  }
+  static std::size_t CellIndex(CellPosition at) {
+    return static_cast<std::size_t>(at.row * kScreenColumns + at.column);
+  }
   static_assert(sizeof(Piece) == 16);
   // Puts the piece's bytes at `at` (room for a whole Piece: all of it is
   // copied, whatever its length) and returns the place after them.
@@ -130,8 +172,6 @@ class CursorMoves {
     std::memcpy(at, &piece, sizeof piece);
     return at + piece.length;
   }
-  // Where a move's bytes come from the tables alone.
-  bool FromTables(const Plan& plan) const;
 };
 
 }  // namespace lw::platform

@@ -205,38 +205,48 @@ void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,
 }
 
 void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out) {
-  if (at_ == to) {
-    return;
-  }
-  const CursorMoves::Plan move = moves_.PlanMove(at_, to);
-  // A few unchanged cells ahead on the row, in the attribute set now, are
-  // written over where that is shorter than a move.
-  if (at_ && attr_ && at_->row == to.row && at_->column < to.column) {
-    std::size_t over = 0;
-    bool possible = true;
-    for (int column = at_->column; column < to.column && possible; ++column) {
-      const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
-      possible = cell[1] == *attr_;
-      over += looks_.Invisible(cell[1]) ? 1 : glyphs_.Of(cell[0]).size();
-      possible = possible && over < move.length;
+  if (moves_.Tabled(at_, to)) {
+    const CursorMoves::TableMove move = moves_.PlanTabled(at_, to);
+    if (!WriteOver(to, rowCells, move.Length(), out)) {
+      moves_.Emit(out, move);
     }
-    if (possible) {
-      char* end = out.Room(static_cast<std::size_t>(to.column - at_->column) * GlyphTable::kWidest);
-      for (int column = at_->column; column < to.column; ++column) {
-        const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
-        if (looks_.Invisible(cell[1])) {
-          *end++ = ' ';
-        } else {
-          end = glyphs_.Put(cell[0], end);
-        }
-      }
-      out.Advance(end);
-      at_ = to;
-      return;
+  } else {
+    const CursorMoves::Plan move = moves_.PlanMove(at_, to);
+    if (!WriteOver(to, rowCells, move.length, out)) {
+      moves_.Emit(out, move);
     }
   }
-  moves_.Emit(out, move);
   at_ = to;
+}
+
+bool ScreenWriter::WriteOver(CellPosition to,
+                             const std::uint8_t* rowCells,
+                             std::size_t moveLength,
+                             OutputBytes& out) {
+  // Each cell takes a byte at least.
+  if (!at_ || !attr_ || at_->row != to.row || at_->column >= to.column ||
+      static_cast<std::size_t>(to.column - at_->column) >= moveLength) {
+    return false;
+  }
+  std::size_t over = 0;
+  for (int column = at_->column; column < to.column; ++column) {
+    const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
+    over += looks_.Invisible(cell[1]) ? 1 : glyphs_.Of(cell[0]).size();
+    if (cell[1] != *attr_ || over >= moveLength) {
+      return false;
+    }
+  }
+  char* end = out.Room(static_cast<std::size_t>(to.column - at_->column) * GlyphTable::kWidest);
+  for (int column = at_->column; column < to.column; ++column) {
+    const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
+    if (looks_.Invisible(cell[1])) {
+      *end++ = ' ';
+    } else {
+      end = glyphs_.Put(cell[0], end);
+    }
+  }
+  out.Advance(end);
+  return true;
 }
 
 void ScreenWriter::AppendMove(std::optional<CellPosition> from, CellPosition to, OutputBytes& out) {

@@ -104,6 +104,13 @@ class ScreenWriter {
     }
   }
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
+  // Writes the few unchanged cells ahead on the row, in the attribute set
+  // now, over again where that is shorter than the move of `moveLength`
+  // bytes to `to`; whether it did.
+  bool WriteOver(CellPosition to,
+                 const std::uint8_t* rowCells,
+                 std::size_t moveLength,
+                 OutputBytes& out);
   void AppendMove(std::optional<CellPosition> from, CellPosition to, OutputBytes& out);
   void ShowCursor(const FrameCursor& cursor, OutputBytes& out);
   void HideCursor(OutputBytes& out);
