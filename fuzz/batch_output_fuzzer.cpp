@@ -274,6 +274,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // Names the listing shows as they are: printable ASCII, no formula
+  // character or quote. Another name (a control byte in it, shown as "?")
+  // may be shown as one of these, and its order's row then matched to the
+  // wrong file: the totals are compared only where every name is shown as it is.
+  bool namesShownAsTheyAre = true;
+  for (const auto& [name, bytes] : files.files) {
+    for (const char c : name) {
+      namesShownAsTheyAre = namesShownAsTheyAre && c >= 0x20 && c < 0x7F &&
+                            std::string_view("=+@\"").find(c) == std::string_view::npos;
+    }
+  }
+
   for (const auto& [name, bytes] : files.files) {
     // A control byte in the rows of an order's image: its cell is named.
     const bool image = bytes.size() == 1842 && bytes.ends_with("\r\n");
@@ -291,12 +303,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "a control byte's cell, %s, is not named", cell.c_str());
     }
     // The totals listed are those the cells show, where they show a plain amount.
-    if (!image) {
+    if (!image || !namesShownAsTheyAre) {
       continue;
     }
     for (const std::vector<std::string>& record : orderRows) {
-      if (&record == &orderRows.front() || record[0] != name ||
-          name.find_first_of("=+@\t\r\n\"") != std::string::npos) {
+      if (&record == &orderRows.front() || record[0] != name) {
         continue;
       }
       const std::pair<int, std::size_t> totals[] = {{21, 4}, {22, 8}, {23, 9}};
