@@ -73,8 +73,8 @@ void Program::ShowPrintNotice(const std::string& notice) {
   // Keys typed while the printout was under way were typed without the
   // notice: they neither clear it nor act on what it tells (a Q and Enter
   // would end the program before the notice was read).
-  keys_.DropTypedKeys();
-  keys_.OnNextKey([this] {
+  pc_.keyboard.DropTypedKeys();
+  editor_.OnNextKey([this] {
     // The editor's cursor stays where it is.
     const int row = screen_.CursorRow();
     const int column = screen_.CursorColumn();

@@ -8,8 +8,7 @@
 
 namespace lw::app {
 
-Program::Program(platform::Pc& pc)
-    : pc_(pc), screen_(pc.video), keys_(pc.keyboard), editor_(screen_, keys_) {}
+Program::Program(platform::Pc& pc) : pc_(pc), screen_(pc.video), editor_(screen_, pc.keyboard) {}
 
 EntryPosition Program::Enter(EntryPosition position) {
   switch (position.field) {

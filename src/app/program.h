@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "app/next_key_watch.h"
 #include "app/order/entry_fields.h"
 #include "app/order/purchase_order.h"
 #include "app/value_texts.h"
@@ -137,7 +136,6 @@ class Program {
 
   platform::Pc& pc_;
   screen::TextScreen screen_;
-  NextKeyWatch keys_;
   screen::FieldEditor editor_;
   screen::MaskFormatter formatter_;
   ValueTexts valueTexts_;

@@ -279,9 +279,4 @@ std::uint8_t EmulatedVideo::AttrAt(int row, int column) const {
   return buffer_[static_cast<std::uint32_t>(((row - 1) * facts_.columns + (column - 1)) * 2 + 1)];
 }
 
-std::span<const std::uint8_t> EmulatedVideo::VisibleRow(int row) const {
-  return std::span<const std::uint8_t>(buffer_).subspan(
-      static_cast<std::uint32_t>((row - 1) * facts_.columns * 2));
-}
-
 }  // namespace lw::platform

@@ -45,7 +45,10 @@ class EmulatedVideo final : public VideoHardware {
   // The visible page as stored from the start of `row` (from 1) to the end
   // of the buffer: a character and an attribute byte per cell, so that a
   // renderer can compare whole rows at once.
-  std::span<const std::uint8_t> VisibleRow(int row) const;
+  std::span<const std::uint8_t> VisibleRow(int row) const {
+    return std::span<const std::uint8_t>(buffer_).subspan(
+        static_cast<std::uint32_t>((row - 1) * facts_.columns * 2));
+  }
   CursorPosition VisibleCursor() const { return cursors_[0]; }
   bool CursorHidden() const { return (cursorStart_ & 0x20) != 0; }
   std::uint8_t CursorStartLine() const { return cursorStart_; }

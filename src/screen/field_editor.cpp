@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "platform/pc_keys.h"
 #include "screen/cell_lanes.h"
@@ -30,11 +31,6 @@ constexpr std::uint8_t kHiddenCursor = 0x20;
 
 }  // namespace
 
-bool NumberFieldTakes(std::uint8_t character) {
-  return (character >= '0' && character <= '9') || character == '+' || character == '-' ||
-         character == '.' || character == 'E' || character == 'e';
-}
-
 // A field must lie on its row: a row off the screen or a first column off
 // the row gives no field at all (the call returns at once, as for an empty
 // text); a field running past the row's last cell is cut at that cell, and
@@ -61,10 +57,11 @@ bool FieldEditor::BeginNewEdit(const std::string& text,
   state_.lastColumn = firstColumn + width - 1;
   state_.page = mode.activePage;
   // Page 0, where the program always is, starts the buffer whatever a page's size.
-  state_.pageStart = mode.activePage == 0 ? 0
-                                          : static_cast<std::uint32_t>(mode.activePage) *
-                                                video.ReadBiosWord(platform::kBiosPageSize);
-  state_.columns = columns;
+  const std::uint32_t pageStart = mode.activePage == 0
+                                      ? 0
+                                      : static_cast<std::uint32_t>(mode.activePage) *
+                                            video.ReadBiosWord(platform::kBiosPageSize);
+  state_.rowStart = pageStart + static_cast<std::uint32_t>((fieldRow - 1) * columns * 2);
   state_.insertMode = false;
   state_.upperCase = FlagOn(upperCase);
   state_.editColour = LowByte(editColour);
@@ -113,8 +110,10 @@ void FieldEditor::DeleteAtCursor() {
   screen_.WriteByte(CellOffset(state_.lastColumn), kBlank);
 }
 
-void FieldEditor::TypeCharacter(std::uint8_t character, std::int16_t numericOnly) {
-  if (FlagOn(numericOnly) && !NumberFieldTakes(character)) {
+// Typed characters are most keys: kept inside the key loop.
+[[gnu::always_inline]] inline void FieldEditor::TypeCharacter(std::uint8_t character,
+                                                              bool numericOnly) {
+  if (numericOnly && !NumberFieldTakes(character)) {
     return;
   }
   if (state_.insertMode) {
@@ -137,21 +136,30 @@ void FieldEditor::MoveCursorToEnd() {
       std::clamp(state_.firstColumn + filled, state_.firstColumn, state_.lastColumn);
 }
 
+void FieldEditor::ActOnNextKey() {
+  const std::function<void()> act = std::exchange(onNextKey_, nullptr);
+  act();
+}
+
 std::int16_t FieldEditor::RunKeyLoop(const std::string& passedText, std::int16_t numericOnly) {
   platform::VideoHardware& video = screen_.Video();
+  const bool numbersOnly = FlagOn(numericOnly);
   for (;;) {
     video.SetCursorPosition(state_.page, {static_cast<std::uint8_t>(state_.row - 1),
                                           static_cast<std::uint8_t>(state_.cursorColumn - 1)});
     const platform::KeyPress key = keyboard_.ReadKey();
-    if (key.charCode == keys::kBackspace.charCode) {
+    if (onNextKey_) [[unlikely]] {
+      ActOnNextKey();
+    }
+    if (key.charCode >= 32) {  // a typed character, the usual key
+      TypeCharacter(key.charCode, numbersOnly);
+    } else if (key.charCode == keys::kBackspace.charCode) {
       if (state_.cursorColumn > state_.firstColumn) {
         --state_.cursorColumn;
         DeleteAtCursor();
       }
-    } else if (key.charCode >= 1 && key.charCode <= 31) {
-      return platform::ExitKeyOf(key);
     } else if (key.charCode != 0) {
-      TypeCharacter(key.charCode, numericOnly);
+      return platform::ExitKeyOf(key);
     } else {
       switch (key.scanCode) {
         case keys::kLeft.scanCode:

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,10 @@ constexpr CursorShape CursorShapeFor(bool monochrome, bool insertMode) {
 
 // The characters a number field takes when typed: the digits, "+", "-", "."
 // and the exponent's "E" or "e"; its other cells are blank.
-bool NumberFieldTakes(std::uint8_t character);
+constexpr bool NumberFieldTakes(std::uint8_t character) {
+  return (character >= '0' && character <= '9') || character == '+' || character == '-' ||
+         character == '.' || character == 'E' || character == 'e';
+}
 
 // How a call begins, from the low byte of exitKey on entry.
 inline constexpr std::uint8_t kContinueField = 1;
@@ -55,6 +59,10 @@ class FieldEditor {
                  std::int16_t row,
                  std::int16_t column);
 
+  // One thing to be done when the next key arrives, before the editor acts
+  // on it: a notice stays on the screen until the user presses a key.
+  void OnNextKey(std::function<void()> act) { onNextKey_ = std::move(act); }
+
   // Where the field begun last stands on the screen (1-based, both columns
   // inclusive), for checks from outside; nothing before the first edit.
   struct FieldPlace {
@@ -76,8 +84,9 @@ class FieldEditor {
     int firstColumn = 1;  // 1-based, both inclusive
     int lastColumn = 1;
     std::uint8_t page = 0;  // the active page when the edit began
-    std::uint32_t pageStart = 0;
-    int columns = kScreenColumns;  // cells per row of the mode when the edit began
+    // The offset of the field's row in the buffer: of the active page and
+    // for the cells per row of the mode, when the edit began.
+    std::uint32_t rowStart = 0;
     bool upperCase = false;
     Attr editColour = 0;
     bool insertMode = false;
@@ -93,7 +102,7 @@ class FieldEditor {
   void SetModeCursorShape();
   // Runs keys until one ends the edit; returns its ExitKey.
   std::int16_t RunKeyLoop(const std::string& passedText, std::int16_t numericOnly);
-  void TypeCharacter(std::uint8_t character, std::int16_t numericOnly);
+  void TypeCharacter(std::uint8_t character, bool numericOnly);
   void DeleteAtCursor();
   void MoveCursorToEnd();
   void ClearField();
@@ -105,9 +114,10 @@ class FieldEditor {
                   std::int16_t exitKeyValue);
 
   std::uint32_t CellOffset(int column) const {
-    return state_.pageStart +
-           static_cast<std::uint32_t>(((state_.row - 1) * state_.columns + (column - 1)) * 2);
+    return state_.rowStart + static_cast<std::uint32_t>((column - 1) * 2);
   }
+  // Apart from the key loop, which then holds no function of its own for every key.
+  [[gnu::noinline]] void ActOnNextKey();
   // A field is at most a row of cells.
   using FieldCells = std::array<TextScreen::Cell, 256>;
 
@@ -115,6 +125,7 @@ class FieldEditor {
   platform::Keyboard& keyboard_;
   EditState state_;
   bool begun_ = false;  // no field has been begun yet
+  std::function<void()> onNextKey_;
 };
 
 }  // namespace lw::screen

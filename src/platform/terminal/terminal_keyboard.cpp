@@ -17,28 +17,43 @@ TerminalKeyboard::TerminalKeyboard(TerminfoTerminal& terminal, EmulatedVideo& vi
       decoder_(terminal.Keys(), terminal.Text(), EscDelayFrom(std::getenv("ESCDELAY"))) {}
 
 KeyPress TerminalKeyboard::ReadKey() {
-  while (next_ == decoded_.size()) {
+  if (next_ != decoded_.size()) {
+    return decoded_[next_++];
+  }
+  for (;;) {
     terminal_.Show(video_);
     // While bytes are held (an Esc, say), the wait lasts until they are decided.
-    const std::string_view bytes = terminal_.Read(decoder_.Deadline());
-    decoded_.clear();
-    next_ = 0;
-    if (bytes.empty()) {
-      decoder_.Expire(InputDecoder::Clock::now(), decoded_);
-    } else {
-      decoder_.Feed(bytes, decoded_);
-    }
-    if (!terminal_.Fits()) {
-      // The notice shows: its keys end the program, every other is dropped.
-      for (const KeyPress key : decoded_) {
-        if (key.charCode == 'q' || key.charCode == 'Q' || key.charCode == kCtrlC) {
-          throw ProgramExit{0};
-        }
+    const std::optional<InputDecoder::Clock::time_point> deadline = decoder_.Deadline();
+    const std::string_view bytes = terminal_.Read(deadline);
+    if (!deadline && terminal_.Fits()) {
+      if (const std::optional<KeyPress> key = InputDecoder::KeyAlone(bytes)) {
+        return *key;
       }
-      decoded_.clear();
+    }
+    if (DecodeInput(bytes)) {
+      return decoded_[next_++];
     }
   }
-  return decoded_[next_++];
+}
+
+bool TerminalKeyboard::DecodeInput(std::string_view bytes) {
+  decoded_.clear();
+  next_ = 0;
+  if (bytes.empty()) {
+    decoder_.Expire(InputDecoder::Clock::now(), decoded_);
+  } else {
+    decoder_.Feed(bytes, decoded_);
+  }
+  if (!terminal_.Fits()) {
+    // The notice shows: its keys end the program, every other is dropped.
+    for (const KeyPress key : decoded_) {
+      if (key.charCode == 'q' || key.charCode == 'Q' || key.charCode == kCtrlC) {
+        throw ProgramExit{0};
+      }
+    }
+    decoded_.clear();
+  }
+  return !decoded_.empty();
 }
 
 void TerminalKeyboard::DropTypedKeys() {

@@ -7,6 +7,7 @@
 // programs.
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/emulated_video.h"
@@ -34,6 +35,10 @@ class TerminalKeyboard final : public Keyboard {
   // only once all are read, so that a key costs no allocation.
   std::vector<KeyPress> decoded_;
   std::size_t next_ = 0;
+
+  // Decodes input other than a key typed alone (or the end of a wait) into
+  // `decoded_`, from its start; false when it gives no key to read.
+  bool DecodeInput(std::string_view bytes);
 };
 
 }  // namespace lw::platform
