@@ -81,9 +81,9 @@ void Program::UpdateTotals() {
   for (const fields::TotalLine& line : fields::kTotalLines) {
     const float value = order_.*line.value;
     if (value > 0) {
-      ShowValue(line.row, line.column, line.mask, value);
+      ShowValue(line.row, line.mask, value);
     } else {
-      BlankCells(line.row, fields::kValueColumn, fields::kValueCells);
+      BlankValueColumn(line.row);
     }
   }
 }

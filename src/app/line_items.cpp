@@ -125,9 +125,9 @@ void Program::AcceptUnitPrice(LineItem& item, std::int16_t row) {
   }
   item.extension = static_cast<float>(item.quantity) * item.unitPrice;
   if (item.quantity > 0) {
-    ShowValue(row, kExtensionColumn, kPriceMask, item.extension);
+    ShowValue(row, kPriceMask, item.extension);
   } else {
-    BlankCells(row, kValueColumn, kValueCells);
+    BlankValueColumn(row);
   }
   UpdateTotals();
 }

@@ -130,9 +130,11 @@ class Program {
   void PrintAt(int row, int column, std::string_view text, std::int16_t colour);
   // Blanks in black on black, where a value is taken off the form.
   void BlankCells(int row, int column, int width);
-  // An extension or a total through PrintWithMask from `column`, kept inside
-  // the value column (71 to 80) of its row; the cells left of it are blanked.
-  void ShowValue(int row, std::int16_t column, std::string_view mask, float value);
+  // An extension or a total through PrintWithMask, kept inside the value
+  // column (71 to 80) of its row; the cells left of it are blanked.
+  void ShowValue(int row, std::string_view mask, float value);
+  // The value column of the row blanked in black on black, the cursor at its start.
+  void BlankValueColumn(int row);
 
   platform::Pc& pc_;
   screen::TextScreen screen_;

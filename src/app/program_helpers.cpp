@@ -11,7 +11,6 @@
 #include "app/order/entry_fields.h"
 #include "app/order/number_fields.h"
 #include "app/program.h"
-#include "screen/cell_lanes.h"
 #include "screen/number_text.h"
 #include "screen/picture_mask.h"
 
@@ -104,23 +103,27 @@ void Program::BlankCells(int row, int column, int width) {
 // labels, and into the saved file and the printout: it is kept to the column.
 // The column is written as one run: blanks in black on black where a wider
 // value stood before, then the value in the text colour, ending at column 80.
-void Program::ShowValue(int row, std::int16_t column, std::string_view mask, float value) {
-  screen_.PlaceCursor(static_cast<std::int16_t>(row), column);
-  const std::string_view text = valueTexts_.TextFor(row, mask, value, fields::kValueCells);
-  std::array<screen::TextScreen::Cell, fields::kValueCells> cells;
-  // PrintedTextInCells never gives more characters than the cells.
-  const std::size_t blanks = cells.size() - std::min(text.size(), cells.size());
-  std::fill_n(cells.begin(), blanks, screen::TextScreen::Cell{' ', 0});
-  screen::LayCells(
-      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), cells.size() - blanks),
-      screen_.TextColour(), cells.data() + blanks);
-  screen_.WriteCells(screen_.CellOffset(row, fields::kValueColumn), cells);
+void Program::ShowValue(int row, std::string_view mask, float value) {
+  const ValueTexts::LaidValue laid =
+      valueTexts_.CellsFor(row, mask, value, fields::kValueCells, screen_.TextColour());
+  screen_.WriteCells(screen_.CellOffset(row, fields::kValueColumn), laid.cells);
   // The cursor where PrintWithMask and the blanking would leave it.
-  if (blanks > 0) {
+  if (laid.blanks > 0) {
     screen_.PlaceCursor(static_cast<std::int16_t>(row), fields::kValueColumn);
   } else {
     screen_.PlaceCursor(static_cast<std::int16_t>(std::min(row + 1, screen::kScreenRows)), 1);
   }
+}
+
+void Program::BlankValueColumn(int row) {
+  static constexpr auto kBlanks = [] {
+    std::array<screen::TextScreen::Cell, fields::kValueCells> blanks{};
+    blanks.fill({' ', 0});
+    return blanks;
+  }();
+  screen_.WriteCells(screen_.CellOffset(row, fields::kValueColumn), kBlanks);
+  // Where blanking the cells through the cursor leaves it.
+  screen_.PlaceCursor(static_cast<std::int16_t>(row), fields::kValueColumn);
 }
 
 }  // namespace lw::app

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "screen/picture_mask.h"
 
@@ -41,6 +42,36 @@ TEST(ValueTexts, AreThoseOfTheValueAndMaskAskedFor) {
     SCOPED_TRACE(testing::Message() << "row " << ask.row << ", " << ask.mask << ", " << ask.value);
     EXPECT_EQ(texts.TextFor(ask.row, ask.mask, ask.value, 10),
               screen::PrintedTextInCells(ask.mask, ask.value, 10));
+  }
+}
+
+// The cells are those of the text asked for now, in the colour asked for
+// now, whatever was laid on the row before: the same value in another
+// colour, a narrower text after a wider one, a text that fills the cells.
+TEST(ValueTexts, CellsAreTheTextOfTheValueInTheColourAskedFor) {
+  struct Ask {
+    const char* mask;
+    float value;
+    screen::Attr colour;
+  };
+  const Ask asks[] = {
+      {"####.##", 7.5f, 0x0E},      {"####.##", 7.5f, 0x0E},         {"####.##", 7.5f, 0x1F},
+      {"####.##", 1234.5f, 0x1F},   {"####.##", 7.5f, 0x1F},         {"###.##", 7.5f, 0x1F},
+      {"####.##", 123456789.0f, 0}, {"####.##", 123456789.0f, 0x0E}, {"####.##", 0.5f, 0x0E},
+  };
+  ValueTexts texts;
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(testing::Message() << ask.mask << ", " << ask.value << ", colour " << +ask.colour);
+    const std::string text = screen::PrintedTextInCells(ask.mask, ask.value, 10);
+    const ValueTexts::LaidValue laid = texts.CellsFor(23, ask.mask, ask.value, 10, ask.colour);
+    ASSERT_EQ(laid.cells.size(), 10u);
+    EXPECT_EQ(laid.blanks, 10 - text.size());
+    for (std::size_t i = 0; i < laid.cells.size(); ++i) {
+      const bool blank = i < laid.blanks;
+      EXPECT_EQ(laid.cells[i].character, blank ? ' ' : text[i - laid.blanks]) << "cell " << i;
+      EXPECT_EQ(laid.cells[i].attr, blank ? 0 : ask.colour) << "cell " << i;
+    }
+    EXPECT_EQ(texts.TextFor(23, ask.mask, ask.value, 10), text);
   }
 }
 
