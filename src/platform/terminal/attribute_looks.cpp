@@ -119,16 +119,11 @@ void AttributeLooks::AppendChange(std::string& out,
   out += bytes.Bytes();
 }
 
-void AttributeLooks::AppendChange(OutputBytes& out,
-                                  std::optional<std::uint8_t> from,
-                                  std::uint8_t to) {
-  if (from == to) {
-    return;
-  }
-  const int start = from ? *from : 256;
-  const int key = start * 257 + to;
-  KnownChange& known =
-      knownChanges_[static_cast<std::size_t>((key ^ (key >> 6)) & (knownChanges_.size() - 1))];
+void AttributeLooks::AppendNewChange(OutputBytes& out,
+                                     std::optional<std::uint8_t> from,
+                                     std::uint8_t to) {
+  const int start = from ? *from : kNotKnown;
+  KnownChange& known = knownChanges_[Slot(start, to)];
   if (known.from != start || known.to != to) {
     known.from = start;
     known.to = to;
@@ -136,17 +131,11 @@ void AttributeLooks::AppendChange(OutputBytes& out,
     MakeChange(known.bytes, from, to);
     known.fits = known.bytes.size() <= known.piece.size();
     if (known.fits) {
+      known.length = static_cast<std::uint8_t>(known.bytes.size());
       known.bytes.copy(known.piece.data(), known.bytes.size());
     }
   }
-  if (known.fits) {
-    // The whole piece copied, whatever the change's length.
-    char* at = out.Room(known.piece.size());
-    std::memcpy(at, known.piece.data(), known.piece.size());
-    out.Advance(at + known.bytes.size());
-  } else {
-    out.Put(known.bytes);
-  }
+  out.Put(known.bytes);
 }
 
 void AttributeLooks::MakeChange(std::string& out,

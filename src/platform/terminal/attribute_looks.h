@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,22 @@ class AttributeLooks {
   // attributes again and again: the bytes of a change are kept by its two
   // attributes once worked out.
   void AppendChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to);
-  void AppendChange(OutputBytes& out, std::optional<std::uint8_t> from, std::uint8_t to);
+  // Inline: a change kept already is a look-up and a copy.
+  void AppendChange(OutputBytes& out, std::optional<std::uint8_t> from, std::uint8_t to) {
+    if (from == to) {
+      return;
+    }
+    const int start = from ? *from : kNotKnown;
+    const KnownChange& known = knownChanges_[Slot(start, to)];
+    if (known.from == start && known.to == to && known.fits) {
+      // The whole piece copied, whatever the change's length.
+      char* at = out.Room(known.piece.size());
+      std::memcpy(at, known.piece.data(), known.piece.size());
+      out.Advance(at + known.length);
+      return;
+    }
+    AppendNewChange(out, from, to);
+  }
   // Cells of this attribute are drawn as blanks (a monochrome display's
   // black on black).
   bool Invisible(std::uint8_t attr) const { return invisible_[attr]; }
@@ -67,15 +83,25 @@ class AttributeLooks {
   std::array<bool, 256> invisible_{};
   std::array<Sgr, 16> foregrounds_;
   std::array<Sgr, 16> backgrounds_;
+  static constexpr int kNotKnown = 256;  // the attribute changed from
   struct KnownChange {
-    int from = -1;  // the attribute, 256: not known; -1: no change kept here
+    int from = -1;  // the attribute, kNotKnown: not known; -1: no change kept here
     int to = -1;
-    std::string bytes;
-    // The same in a piece copied whole, where they fit.
+    // The bytes in a piece copied whole, where they fit.
     bool fits = false;
+    std::uint8_t length = 0;
     std::array<char, 32> piece{};
+    std::string bytes;
   };
   std::array<KnownChange, 256> knownChanges_;
+  static std::size_t Slot(int from, int to) {
+    const int key = from * 257 + to;
+    return static_cast<std::size_t>((key ^ (key >> 6)) & 255);
+  }
+  // A change not kept (or kept without fitting a piece): made, kept, appended.
+  [[gnu::cold]] void AppendNewChange(OutputBytes& out,
+                                     std::optional<std::uint8_t> from,
+                                     std::uint8_t to);
 };
 
 }  // namespace lw::platform

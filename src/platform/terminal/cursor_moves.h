@@ -57,12 +57,14 @@ class CursorMoves {
     const Piece* second;
     std::size_t Length() const { return std::size_t{first->length} + second->length; }
   };
-  // Whether the tables hold the move from `from` to `to`: on this terminal
-  // every move between cells of the screen, or none.
+  // Whether the tables hold every move between cells of the screen (else
+  // they hold none).
+  bool Tabled() const { return tabled_; }
+  // Whether they hold the move from `from` to `to`.
   bool Tabled(std::optional<CellPosition> from, CellPosition to) const {
     return tabled_ && OnScreen(to) && (!from || OnScreen(*from));
   }
-  // Only where Tabled().
+  // Only where they hold it.
   TableMove PlanTabled(std::optional<CellPosition> from, CellPosition to) const {
     const Piece& absolute = cupBytes_[CellIndex(to)];
     if (!from) {

@@ -69,6 +69,7 @@ void ScreenWriter::Forget() {
   veryVisible_ = false;
   normalSent_ = false;
   shapeSent_.reset();
+  settledLook_ = CursorLook::kHidden;
 }
 
 void ScreenWriter::HideCursor(OutputBytes& out) {
@@ -76,6 +77,7 @@ void ScreenWriter::HideCursor(OutputBytes& out) {
     out.Put(strings_.civis);
     cursorVisible_ = false;
   }
+  settledLook_ = CursorLook::kHidden;
 }
 
 void ScreenWriter::Clear(OutputBytes& out) {
@@ -149,23 +151,25 @@ void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,
   static constexpr DisplayChanges kEverything = DisplayChanges::All();
   const DisplayChanges& looked = full ? kEverything : written;
 
+  // The runs of each row's changed cells; the terminal is then taken to
+  // show every cell looked at (the runs are written from `cells`).
   std::uint32_t changedRows = 0;
   for (std::uint32_t rows = looked.rows & kAllRows; rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows);
     const std::uint8_t* now = cells.data() + static_cast<std::size_t>(row) * kRowBytes;
-    const std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
+    std::uint8_t* shown = shown_.data() + static_cast<std::size_t>(row) * kRowBytes;
     RowRuns& rowRuns = runs_[static_cast<std::size_t>(row)];
+    const CellSpan span = looked.spans[static_cast<std::size_t>(row)];
+    const int first = span.first;
+    const int end = std::min<int>(span.end, kScreenColumns);
     if ((wholeRows & (1u << row)) != 0) {
       rowRuns.count = 1;
       rowRuns.runs[0] = {0, kScreenColumns};
     } else {
-      const CellSpan span = looked.spans[static_cast<std::size_t>(row)];
-      ChangedRuns(shown, now, span.first, std::min<int>(span.end, kScreenColumns), rowRuns);
-      if (rowRuns.count == 0) {
-        continue;
-      }
+      ChangedRuns(shown, now, first, end, rowRuns);
     }
-    changedRows |= 1u << row;
+    std::memcpy(shown + first * 2, now + first * 2, static_cast<std::size_t>(end - first) * 2);
+    changedRows |= rowRuns.count != 0 ? 1u << row : 0;
   }
 
   const CellPosition cameFrom = cursorPlace_;
@@ -190,31 +194,27 @@ void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,
       WriteRun(row, rowRuns.runs[static_cast<std::size_t>(i)], now, out);
     }
   }
-  // The terminal now shows every cell looked at: those changed were written,
-  // the others were shown already.
-  for (std::uint32_t rows = looked.rows & kAllRows; rows != 0; rows &= rows - 1) {
-    const int row = std::countr_zero(rows);
-    const CellSpan span = looked.spans[static_cast<std::size_t>(row)];
-    const std::size_t at = static_cast<std::size_t>(row) * kRowBytes + span.first * 2u;
-    std::memcpy(shown_.data() + at, cells.data() + at,
-                (std::min<std::size_t>(span.end, kScreenColumns) - span.first) * 2);
-  }
   if (cursor.look != CursorLook::kHidden) {
     ShowCursor(cursor, out);
   }
 }
 
 void ScreenWriter::MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out) {
-  if (moves_.Tabled(at_, to)) {
-    const CursorMoves::TableMove move = moves_.PlanTabled(at_, to);
-    if (!WriteOver(to, rowCells, move.Length(), out)) {
-      moves_.Emit(out, move);
-    }
-  } else {
-    const CursorMoves::Plan move = moves_.PlanMove(at_, to);
-    if (!WriteOver(to, rowCells, move.length, out)) {
-      moves_.Emit(out, move);
-    }
+  if (!moves_.Tabled()) {
+    MoveFormatted(to, rowCells, out);
+    return;
+  }
+  const CursorMoves::TableMove move = moves_.PlanTabled(at_, to);
+  if (!WriteOver(to, rowCells, move.Length(), out)) {
+    moves_.Emit(out, move);
+  }
+  at_ = to;
+}
+
+void ScreenWriter::MoveFormatted(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out) {
+  const CursorMoves::Plan move = moves_.PlanMove(at_, to);
+  if (!WriteOver(to, rowCells, move.length, out)) {
+    moves_.Emit(out, move);
   }
   at_ = to;
 }
@@ -304,18 +304,14 @@ void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, Out
   }
 }
 
-void ScreenWriter::ShowCursor(const FrameCursor& cursor, OutputBytes& out) {
-  if (at_ != cursorPlace_) {
-    AppendMove(at_, cursorPlace_, out);
-    at_ = cursorPlace_;
-  }
-  if (cursorStyle_.Present() && shapeSent_ != cursor.look) {
+void ScreenWriter::SettleCursor(CursorLook look, OutputBytes& out) {
+  if (cursorStyle_.Present() && shapeSent_ != look) {
     std::string style;
-    cursorStyle_.Append(style, CursorStyleParameter(cursor.look));
+    cursorStyle_.Append(style, CursorStyleParameter(look));
     out.Put(style);
-    shapeSent_ = cursor.look;
+    shapeSent_ = look;
   }
-  const bool veryVisible = strings_.blockAsVeryVisible && cursor.look == CursorLook::kBlock;
+  const bool veryVisible = strings_.blockAsVeryVisible && look == CursorLook::kBlock;
   if (!cursorVisible_ || veryVisible != veryVisible_) {
     if (veryVisible) {
       out.Put(strings_.cvvis);
@@ -326,6 +322,7 @@ void ScreenWriter::ShowCursor(const FrameCursor& cursor, OutputBytes& out) {
     cursorVisible_ = true;
     veryVisible_ = veryVisible;
   }
+  settledLook_ = look;
 }
 
 }  // namespace lw::platform

@@ -103,7 +103,9 @@ class ScreenWriter {
       attr_ = attr;
     }
   }
+  // Moves between cells of the screen (`to` on the row of `rowCells`).
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
+  [[gnu::cold]] void MoveFormatted(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
   // Writes the few unchanged cells ahead on the row, in the attribute set
   // now, over again where that is shorter than the move of `moveLength`
   // bytes to `to`; whether it did.
@@ -111,8 +113,27 @@ class ScreenWriter {
                  const std::uint8_t* rowCells,
                  std::size_t moveLength,
                  OutputBytes& out);
-  void AppendMove(std::optional<CellPosition> from, CellPosition to, OutputBytes& out);
-  void ShowCursor(const FrameCursor& cursor, OutputBytes& out);
+  [[gnu::cold]] void AppendMove(std::optional<CellPosition> from,
+                                CellPosition to,
+                                OutputBytes& out);
+  // Inline: on nearly every frame the cursor stands where it is to be
+  // shown, in the look it is shown in.
+  void ShowCursor(const FrameCursor& cursor, OutputBytes& out) {
+    if (at_ != cursorPlace_) {
+      if (moves_.Tabled()) {
+        moves_.Emit(out, moves_.PlanTabled(at_, cursorPlace_));
+      } else {
+        AppendMove(at_, cursorPlace_, out);
+      }
+      at_ = cursorPlace_;
+    }
+    if (cursor.look != settledLook_) {
+      SettleCursor(cursor.look, out);
+    }
+  }
+  // Shows the cursor in `look` (not kHidden): its style, and the sequence
+  // that makes it visible or very visible.
+  [[gnu::cold]] void SettleCursor(CursorLook look, OutputBytes& out);
   void HideCursor(OutputBytes& out);
 
   TerminalStrings strings_;
@@ -135,6 +156,9 @@ class ScreenWriter {
   // civis only turns off the cursor's visibility mode, turning it on again.
   std::string reshow_;
   std::optional<CursorLook> shapeSent_;  // the cursor style sent last
+  // The look the cursor is shown in, its style and visibility sent;
+  // kHidden: none (hidden, or not known).
+  CursorLook settledLook_ = CursorLook::kHidden;
   CellPosition cursorPlace_{};
 };
 
