@@ -39,7 +39,8 @@ class GlyphTable {
   }
 
  private:
-  struct Glyph {
+  // Eight bytes, so that a glyph is found by its code without a multiply.
+  struct alignas(8) Glyph {
     std::array<char, kWidest> bytes{};
     std::uint8_t length = 0;
   };

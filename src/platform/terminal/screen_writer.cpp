@@ -290,7 +290,12 @@ void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, Out
     if (looks_.Invisible(attr)) {
       end = std::fill_n(end, count, ' ');
     } else {
-      for (; cell < stretchEnd; cell += 2) {
+      // Two cells a turn: the loop's own count and test are half the cost.
+      for (; stretchEnd - cell > 2; cell += 4) {
+        end = glyphs_.Put(cell[0], end);
+        end = glyphs_.Put(cell[2], end);
+      }
+      if (cell < stretchEnd) {
         end = glyphs_.Put(cell[0], end);
       }
     }
