@@ -63,25 +63,17 @@ class InputDecoder {
   // counts, when bytes were held before or are held after. A key typed
   // alone, the usual input, is told here at once.
   void Feed(std::string_view bytes, std::vector<KeyPress>& keys) {
-    if (!Holds()) {
-      if (const std::optional<KeyPress> key = KeyAlone(bytes)) {
-        keys.push_back(*key);
-        return;
-      }
+    if (!Holds() && IsKeyAlone(bytes)) {
+      keys.push_back(keys::KeyForAscii(static_cast<std::uint8_t>(bytes[0])));
+      return;
     }
     FeedAt(bytes, std::nullopt, keys);
   }
-  // The key of `bytes` where they are a key typed alone, while nothing is
-  // held: one ASCII byte, no Esc to begin a sequence. Then Feed() would
-  // report just this key and hold nothing.
-  static std::optional<KeyPress> KeyAlone(std::string_view bytes) {
-    if (bytes.size() == 1) {
-      const auto byte = static_cast<unsigned char>(bytes[0]);
-      if (byte < 0x80 && byte != 0x1B) {
-        return keys::KeyForAscii(byte);
-      }
-    }
-    return std::nullopt;
+  // True where `bytes` are a key typed alone: one ASCII byte, no Esc to
+  // begin a sequence. While nothing is held, Feed() reports just its key
+  // (KeyForAscii) and holds nothing after it.
+  static bool IsKeyAlone(std::string_view bytes) {
+    return bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80 && bytes[0] != '\x1b';
   }
   // Time has passed without bytes: what is held is decided once its delay
   // after the last byte has run out.

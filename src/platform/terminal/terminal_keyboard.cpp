@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/pc_keys.h"
 #include "platform/program_end.h"
 
 namespace lw::platform {
@@ -22,13 +23,16 @@ KeyPress TerminalKeyboard::ReadKey() {
   }
   for (;;) {
     terminal_.Show(video_);
-    // While bytes are held (an Esc, say), the wait lasts until they are decided.
-    const std::optional<InputDecoder::Clock::time_point> deadline = decoder_.Deadline();
-    const std::string_view bytes = terminal_.Read(deadline);
-    if (!deadline && terminal_.Fits()) {
-      if (const std::optional<KeyPress> key = InputDecoder::KeyAlone(bytes)) {
-        return *key;
+    if (decoder_.Holds()) {
+      // Bytes are held (an Esc, say): the wait lasts until they are decided.
+      if (DecodeInput(terminal_.Read(decoder_.Deadline()))) {
+        return decoded_[next_++];
       }
+      continue;
+    }
+    const std::string_view bytes = terminal_.Read(std::nullopt);
+    if (InputDecoder::IsKeyAlone(bytes) && terminal_.Fits()) {
+      return keys::KeyForAscii(static_cast<std::uint8_t>(bytes[0]));
     }
     if (DecodeInput(bytes)) {
       return decoded_[next_++];

@@ -38,7 +38,8 @@ class TerminalKeyboard final : public Keyboard {
 
   // Decodes input other than a key typed alone (or the end of a wait) into
   // `decoded_`, from its start; false when it gives no key to read.
-  bool DecodeInput(std::string_view bytes);
+  // Apart from ReadKey, whose usual way then keeps a small frame.
+  [[gnu::noinline]] bool DecodeInput(std::string_view bytes);
 };
 
 }  // namespace lw::platform

@@ -102,19 +102,21 @@ class TerminfoTerminal {
   void AskForRoom(TerminalSize size);
   // After a stop and continue: the program's terminal modes set again and
   // the whole screen drawn anew.
-  void Resume();
+  [[gnu::noinline]] void Resume();
   // Takes a change of the terminal's size that no signal has announced; true
   // when there was one.
-  bool FollowSizeChange();
+  [[gnu::noinline]] bool FollowSizeChange();
   // True when the terminal has hung up.
-  bool Hungup() const;
+  [[gnu::noinline]] bool Hungup() const;
   // Read()'s ways besides a read of its own, kept out of its usual path:
   // what came during the start, bytes with the probe's late answer taken
-  // out, and the wait for input until a deadline.
-  std::string_view TakeEarlyInput();
-  std::string_view WithoutProbeAnswer(std::string_view bytes);
+  // out, and the wait for input until a deadline. Neither these nor the
+  // three above are unrolled into Read(), whose usual way then keeps a
+  // small frame.
+  [[gnu::noinline]] std::string_view TakeEarlyInput();
+  [[gnu::noinline]] std::string_view WithoutProbeAnswer(std::string_view bytes);
   enum class InputWait { kReady, kNone, kInterrupted };
-  InputWait WaitForInput(Clock::time_point deadline) const;
+  [[gnu::noinline]] InputWait WaitForInput(Clock::time_point deadline) const;
   void SendBytes(std::string_view bytes) const;
 
   int inputFd_;
