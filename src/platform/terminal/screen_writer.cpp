@@ -28,19 +28,37 @@ const std::uint8_t* StretchEnd(const std::uint8_t* cell,
                                const std::uint8_t* end,
                                std::uint8_t attr) {
   constexpr std::uint64_t kAttributes = 0xFF00FF00FF00FF00ull;
-  const std::uint64_t four = (std::uint64_t{attr} * 0x0001000100010001ull) << 8;
-  while (end - cell >= 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, cell, sizeof word);
-    if (((word ^ four) & kAttributes) != 0) {
-      break;
-    }
-    cell += 8;
+  if (end - cell >= 8) {  // most stretches are shorter: the word made only for those that are not
+    const std::uint64_t four = (std::uint64_t{attr} * 0x0001000100010001ull) << 8;
+    do {
+      std::uint64_t word = 0;
+      std::memcpy(&word, cell, sizeof word);
+      if (((word ^ four) & kAttributes) != 0) {
+        break;
+      }
+      cell += 8;
+    } while (end - cell >= 8);
   }
   while (cell < end && cell[1] == attr) {
     cell += 2;
   }
   return cell;
+}
+
+// Copies `count` bytes of whole cells; the few of a typed key's echo
+// without a call.
+void CopyCells(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {  // two words, overlapping where fewer than 16
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count == 2) {
+    std::memcpy(to, from, 2);
+  }
 }
 
 }  // namespace
@@ -168,7 +186,7 @@ void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,
     } else {
       ChangedRuns(shown, now, first, end, rowRuns);
     }
-    std::memcpy(shown + first * 2, now + first * 2, static_cast<std::size_t>(end - first) * 2);
+    CopyCells(shown + first * 2, now + first * 2, static_cast<std::size_t>(end - first) * 2);
     changedRows |= rowRuns.count != 0 ? 1u << row : 0;
   }
 
