@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -110,6 +111,58 @@ INSTANTIATE_TEST_SUITE_P(
                  {{5, 6}, {8, 10}, {40, 41}},
                  {5, 66}}),
     [](const ::testing::TestParamInfo<DiffCase>& named) { return named.param.name; });
+
+// The runs told cell by cell.
+std::vector<CellRun> RunsCellByCell(const Row& shown, const Row& now, int first, int end) {
+  std::vector<CellRun> runs;
+  for (int cell = first; cell < end; ++cell) {
+    const auto at = static_cast<std::size_t>(cell) * 2;
+    if (shown[at] == now[at] && shown[at + 1] == now[at + 1]) {
+      continue;
+    }
+    if (!runs.empty() && runs.back().end == cell) {
+      ++runs.back().end;
+    } else {
+      runs.push_back({cell, cell + 1});
+    }
+  }
+  return runs;
+}
+
+// Patterns of changed cells over sixteen cells, at places that cross the
+// groups' and words' bounds differently, in spans that begin and end inside
+// and outside them.
+TEST(RowDiffPatternsTest, AreTheRunsToldCellByCell) {
+  const Row shown = BlankRow();
+  int differing = 0;
+  for (unsigned pattern = 0; pattern < (1u << 16); pattern += 7) {
+    for (const int offset : {0, 3, 8, 29, 56, 62, 64}) {
+      Row now = shown;
+      for (int bit = 0; bit < 16 && offset + bit < kRowCells; ++bit) {
+        if (((pattern >> bit) & 1) != 0) {
+          // The character, the attribute or both, by the cell.
+          if (bit % 3 != 1) {
+            SetChar(now, offset + bit, 'x');
+          }
+          if (bit % 3 != 0) {
+            SetAttr(now, offset + bit, 0x1E);
+          }
+        }
+      }
+      const CellRun spans[] = {{0, kRowCells},
+                               {offset + 1, std::min(offset + 14, kRowCells)},
+                               {offset + 2, offset + 3},
+                               {offset, offset}};
+      for (const CellRun span : spans) {
+        RowRuns found;
+        ChangedRuns(shown.data(), now.data(), span.first, span.end, found);
+        const std::vector<CellRun> runs(found.runs.begin(), found.runs.begin() + found.count);
+        differing += runs != RunsCellByCell(shown, now, span.first, span.end) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
 
 }  // namespace
 }  // namespace lw::platform

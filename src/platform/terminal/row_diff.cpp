@@ -1,6 +1,7 @@
 #include "platform/terminal/row_diff.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -56,6 +57,25 @@ unsigned DifferingCells(const std::uint8_t* a, const std::uint8_t* b) {
 constexpr int kGroups = kRowCells / kCellsAGroup;
 static_assert(kRowCells % kCellsAGroup == 0);
 
+// A row's changed cells as bits, cell c at bit c % 64 of word c / 64 (a
+// group never straddles two words).
+constexpr int kWordCells = 64;
+static_assert(kRowCells <= 2 * kWordCells && kWordCells % kCellsAGroup == 0);
+
+// The bits of the groups `fromGroup` up to `toGroup`, all in one word.
+std::uint64_t ChangedBits(const std::uint8_t* shown,
+                          const std::uint8_t* now,
+                          int fromGroup,
+                          int toGroup) {
+  std::uint64_t bits = 0;
+  for (int group = fromGroup; group < toGroup; ++group) {
+    const std::size_t at = static_cast<std::size_t>(group) * kCellsAGroup * 2;
+    bits |= std::uint64_t{DifferingCells(shown + at, now + at)}
+            << (group * kCellsAGroup % kWordCells);
+  }
+  return bits;
+}
+
 }  // namespace
 
 void ChangedRuns(const std::uint8_t* shown,
@@ -63,47 +83,54 @@ void ChangedRuns(const std::uint8_t* shown,
                  int first,
                  int end,
                  RowRuns& result) {
-  result.count = 0;
-  const auto close = [&result](int from, int to) {
-    result.runs[static_cast<std::size_t>(result.count++)] = {from, to};
-  };
-  int open = -1;  // the first cell of the run not yet closed
+  constexpr int kWordGroups = kWordCells / kCellsAGroup;
+  const int firstGroup = first / kCellsAGroup;
   const int lastGroup = std::min((end + kCellsAGroup - 1) / kCellsAGroup, kGroups);
-  for (int group = first / kCellsAGroup; group < lastGroup; ++group) {
-    const int base = group * kCellsAGroup;
-    const std::size_t at = static_cast<std::size_t>(base) * 2;
-    unsigned cells = DifferingCells(shown + at, now + at);
-    // Only the span's cells.
-    if (base < first) {
-      cells &= ~0u << (first - base);
+  // Only the span's cells: from `first` in the low word or the high, up to
+  // `end` in the high word or the low.
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (end > kWordCells) {
+    high = ChangedBits(shown, now, std::max(firstGroup, kWordGroups), lastGroup) &
+           ((1ull << (end - kWordCells)) - 1);
+    if (first >= kWordCells) {
+      high &= ~0ull << (first - kWordCells);
+    } else {
+      low = ChangedBits(shown, now, firstGroup, kWordGroups) & (~0ull << first);
     }
-    if (base + kCellsAGroup > end) {
-      cells &= (1u << (end - base)) - 1;
-    }
-    if (cells == kWholeGroup) {  // every cell changed: a run begun or going on
-      open = open < 0 ? base : open;
-      continue;
-    }
-    if (cells == 0) {
-      if (open >= 0) {
-        close(open, base);
-        open = -1;
-      }
-      continue;
-    }
-    for (int i = 0; i < kCellsAGroup; ++i) {
-      const bool changed = ((cells >> i) & 1) != 0;
-      if (changed && open < 0) {
-        open = base + i;
-      } else if (!changed && open >= 0) {
-        close(open, base + i);
-        open = -1;
-      }
+  } else if (first < end) {
+    low = ChangedBits(shown, now, firstGroup, lastGroup) & (~0ull << first);
+    if (end < kWordCells) {
+      low &= (1ull << end) - 1;
     }
   }
-  if (open >= 0) {
-    close(open, std::min(end, lastGroup * kCellsAGroup));
-  }
+  // The runs of each word's bits: each begins at the lowest changed cell not
+  // yet read and ends at the unchanged one after it; one that reaches the
+  // low word's end goes on in the high word.
+  int count = 0;
+  int open = -1;  // the first cell of the run not yet closed
+  const auto runsOf = [&](std::uint64_t bits, int base) {
+    int cell = 0;  // of the word, the first not yet read
+    for (;;) {
+      if (open < 0) {  // here `cell` is short of the word's end
+        const std::uint64_t rest = bits >> cell;
+        if (rest == 0) {
+          return;
+        }
+        cell += std::countr_zero(rest);
+        open = base + cell;
+      }
+      cell += std::countr_one(bits >> cell);
+      if (cell == kWordCells) {
+        return;
+      }
+      result.runs[static_cast<std::size_t>(count++)] = {open, base + cell};
+      open = -1;
+    }
+  };
+  runsOf(low, 0);
+  runsOf(high, kWordCells);
+  result.count = count;
 }
 
 }  // namespace lw::platform
