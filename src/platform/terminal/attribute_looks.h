@@ -98,10 +98,11 @@ class AttributeLooks {
     const int key = from * 257 + to;
     return static_cast<std::size_t>((key ^ (key >> 6)) & 255);
   }
-  // A change not kept (or kept without fitting a piece): made, kept, appended.
-  [[gnu::cold]] void AppendNewChange(OutputBytes& out,
-                                     std::optional<std::uint8_t> from,
-                                     std::uint8_t to);
+  // A change not kept (or kept without fitting a piece): made, kept,
+  // appended; out of line, so that the inline way keeps a small frame.
+  [[gnu::cold, gnu::noinline]] void AppendNewChange(OutputBytes& out,
+                                                    std::optional<std::uint8_t> from,
+                                                    std::uint8_t to);
 };
 
 }  // namespace lw::platform

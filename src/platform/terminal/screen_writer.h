@@ -105,7 +105,13 @@ class ScreenWriter {
   }
   // Moves between cells of the screen (`to` on the row of `rowCells`).
   void MoveTo(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
-  [[gnu::cold]] void MoveFormatted(CellPosition to, const std::uint8_t* rowCells, OutputBytes& out);
+  // The same where the tables hold no moves. It and the other rare ways
+  // below are kept out of line, never unrolled into the usual way: their
+  // locals on the stack would bring it the stack protector and a larger
+  // frame.
+  [[gnu::cold, gnu::noinline]] void MoveFormatted(CellPosition to,
+                                                  const std::uint8_t* rowCells,
+                                                  OutputBytes& out);
   // Writes the few unchanged cells ahead on the row, in the attribute set
   // now, over again where that is shorter than the move of `moveLength`
   // bytes to `to`; whether it did.
@@ -113,9 +119,9 @@ class ScreenWriter {
                  const std::uint8_t* rowCells,
                  std::size_t moveLength,
                  OutputBytes& out);
-  [[gnu::cold]] void AppendMove(std::optional<CellPosition> from,
-                                CellPosition to,
-                                OutputBytes& out);
+  [[gnu::cold, gnu::noinline]] void AppendMove(std::optional<CellPosition> from,
+                                               CellPosition to,
+                                               OutputBytes& out);
   // Inline: on nearly every frame the cursor stands where it is to be
   // shown, in the look it is shown in.
   void ShowCursor(const FrameCursor& cursor, OutputBytes& out) {
@@ -133,7 +139,7 @@ class ScreenWriter {
   }
   // Shows the cursor in `look` (not kHidden): its style, and the sequence
   // that makes it visible or very visible.
-  [[gnu::cold]] void SettleCursor(CursorLook look, OutputBytes& out);
+  [[gnu::cold, gnu::noinline]] void SettleCursor(CursorLook look, OutputBytes& out);
   void HideCursor(OutputBytes& out);
 
   TerminalStrings strings_;

@@ -279,8 +279,7 @@ void TerminfoTerminal::Show(EmulatedVideo& video) {
   }
   if (!fits_) {
     if (redrawAll_) {
-      SendBytes(writer_->WriteNotice(TooSmallNoticeLines({rows_, columns_})));
-      redrawAll_ = false;
+      ShowTooSmallNotice();
     }
     return;
   }
@@ -297,6 +296,11 @@ void TerminfoTerminal::Show(EmulatedVideo& video) {
   video.MarkShown();
   redrawAll_ = false;
   changesShown_ = video.ChangeCount();
+}
+
+void TerminfoTerminal::ShowTooSmallNotice() {
+  SendBytes(writer_->WriteNotice(TooSmallNoticeLines({rows_, columns_})));
+  redrawAll_ = false;
 }
 
 std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {

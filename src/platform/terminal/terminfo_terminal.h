@@ -118,6 +118,9 @@ class TerminfoTerminal {
   enum class InputWait { kReady, kNone, kInterrupted };
   [[gnu::noinline]] InputWait WaitForInput(Clock::time_point deadline) const;
   void SendBytes(std::string_view bytes) const;
+  // Show()'s notice on a terminal too small, out of its usual way (whose
+  // frame then needs no stack protector).
+  [[gnu::cold, gnu::noinline]] void ShowTooSmallNotice();
 
   int inputFd_;
   int outputFd_;
