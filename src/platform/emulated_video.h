@@ -65,7 +65,9 @@ class EmulatedVideo final : public VideoHardware {
   // Bytes from `at` (inside the buffer) on, none past its end, taken a row
   // at a time; `bytes` from byte `inRow` of `row` (from 0), none past the
   // row's end: stored, and the cells where one differs noted as written.
-  void StoreAcrossRows(std::uint32_t at, std::span<const std::uint8_t> bytes);
+  // The walk across rows stays apart from WriteVideoBytes, whose usual way
+  // then saves no registers.
+  [[gnu::noinline]] void StoreAcrossRows(std::uint32_t at, std::span<const std::uint8_t> bytes);
   void StoreOnRow(std::uint32_t row, std::uint32_t inRow, std::span<const std::uint8_t> bytes);
   // `length` bytes from byte `inRow` of `row` (from 0), written with new bytes.
   void NoteWritten(std::uint32_t row, std::uint32_t inRow, std::size_t length);

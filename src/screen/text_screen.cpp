@@ -165,6 +165,10 @@ void TextScreen::ReadCells(std::uint32_t offset, std::span<Cell> cells) {
     video_.ReadVideoBytes(videoSegment_, offset, BytesOf(cells));
     return;
   }
+  ReadCellsPaced(offset, cells);
+}
+
+void TextScreen::ReadCellsPaced(std::uint32_t offset, std::span<Cell> cells) {
   for (Cell& cell : cells) {
     cell = ReadCell(offset);
     offset += 2;
@@ -176,6 +180,10 @@ void TextScreen::WriteCells(std::uint32_t offset, std::span<const Cell> cells) {
     video_.WriteVideoBytes(videoSegment_, offset, BytesOf(cells));
     return;
   }
+  WriteCellsPaced(offset, cells);
+}
+
+void TextScreen::WriteCellsPaced(std::uint32_t offset, std::span<const Cell> cells) {
   for (const Cell& cell : cells) {
     WriteCell(offset, cell.character, cell.attr);
     offset += 2;

@@ -49,7 +49,7 @@ class TextScreen {
   // Identifies the adapter once and keeps the result for the life of the
   // program. Every cell access and every question about the adapter runs it
   // first when it has not run yet, so no caller has to.
-  void DetectVideo();
+  [[gnu::noinline]] void DetectVideo();
   bool Detected() const { return adapterCode_ != adapter::kNotDetected; }
   std::uint16_t VideoSegment() {
     DetectVideoIfNeeded();
@@ -178,6 +178,10 @@ class TextScreen {
   void WaitForRetrace(std::uint16_t port);
   // WriteByte with detection first where it has not run, and on a CGA the wait.
   void WriteByteByRetraceRule(std::uint32_t offset, std::uint8_t value);
+  // ReadCells and WriteCells cell by cell, each with its wait: apart from
+  // the usual one copy, so that its way stays a few instructions.
+  [[gnu::noinline]] void ReadCellsPaced(std::uint32_t offset, std::span<Cell> cells);
+  [[gnu::noinline]] void WriteCellsPaced(std::uint32_t offset, std::span<const Cell> cells);
   // No wait comes between the cells: a run is one copy.
   bool Unpaced() {
     DetectVideoIfNeeded();
