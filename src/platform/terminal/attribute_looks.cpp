@@ -119,16 +119,16 @@ void AttributeLooks::AppendChange(std::string& out,
   out += bytes.Bytes();
 }
 
-void AttributeLooks::AppendNewChange(OutputBytes& out,
-                                     std::optional<std::uint8_t> from,
-                                     std::uint8_t to) {
-  const int start = from ? *from : kNotKnown;
-  KnownChange& known = knownChanges_[Slot(start, to)];
-  if (known.from != start || known.to != to) {
-    known.from = start;
+void AttributeLooks::AppendNewChange(OutputBytes& out, int from, std::uint8_t to) {
+  KnownChange& known = knownChanges_[Slot(from, to)];
+  if (known.from != from || known.to != to) {
+    known.from = from;
     known.to = to;
     known.bytes.clear();
-    MakeChange(known.bytes, from, to);
+    MakeChange(known.bytes,
+               from == kNotKnown ? std::nullopt
+                                 : std::optional<std::uint8_t>(static_cast<std::uint8_t>(from)),
+               to);
     known.fits = known.bytes.size() <= known.piece.size();
     if (known.fits) {
       known.length = static_cast<std::uint8_t>(known.bytes.size());

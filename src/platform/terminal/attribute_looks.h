@@ -31,14 +31,18 @@ class AttributeLooks {
   // attributes again and again: the bytes of a change are kept by its two
   // attributes once worked out.
   void AppendChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to);
-  // Inline: a change kept already is a look-up and a copy.
   void AppendChange(OutputBytes& out, std::optional<std::uint8_t> from, std::uint8_t to) {
+    AppendChange(out, from ? int{*from} : kNotKnown, to);
+  }
+  // The same, `from` an attribute or kNotKnown. Inline: a change kept
+  // already is a look-up and a copy.
+  static constexpr int kNotKnown = 256;
+  void AppendChange(OutputBytes& out, int from, std::uint8_t to) {
     if (from == to) {
       return;
     }
-    const int start = from ? *from : kNotKnown;
-    const KnownChange& known = knownChanges_[Slot(start, to)];
-    if (known.from == start && known.to == to && known.fits) {
+    const KnownChange& known = knownChanges_[Slot(from, to)];
+    if (known.from == from && known.to == to && known.fits) {
       // The whole piece copied, whatever the change's length.
       char* at = out.Room(known.piece.size());
       std::memcpy(at, known.piece.data(), known.piece.size());
@@ -83,7 +87,6 @@ class AttributeLooks {
   std::array<bool, 256> invisible_{};
   std::array<Sgr, 16> foregrounds_;
   std::array<Sgr, 16> backgrounds_;
-  static constexpr int kNotKnown = 256;  // the attribute changed from
   struct KnownChange {
     int from = -1;  // the attribute, kNotKnown: not known; -1: no change kept here
     int to = -1;
@@ -100,9 +103,7 @@ class AttributeLooks {
   }
   // A change not kept (or kept without fitting a piece): made, kept,
   // appended; out of line, so that the inline way keeps a small frame.
-  [[gnu::cold, gnu::noinline]] void AppendNewChange(OutputBytes& out,
-                                                    std::optional<std::uint8_t> from,
-                                                    std::uint8_t to);
+  [[gnu::cold, gnu::noinline]] void AppendNewChange(OutputBytes& out, int from, std::uint8_t to);
 };
 
 }  // namespace lw::platform

@@ -81,7 +81,7 @@ ScreenWriter::ScreenWriter(const TerminalStrings& strings,
 
 void ScreenWriter::Forget() {
   drawn_ = false;
-  attr_.reset();
+  attr_ = AttributeLooks::kNotKnown;
   at_.reset();
   cursorVisible_ = true;
   veryVisible_ = false;
@@ -242,15 +242,15 @@ bool ScreenWriter::WriteOver(CellPosition to,
                              std::size_t moveLength,
                              OutputBytes& out) {
   // Each cell takes a byte at least.
-  if (!at_ || !attr_ || at_->row != to.row || at_->column >= to.column ||
-      static_cast<std::size_t>(to.column - at_->column) >= moveLength) {
+  if (!at_ || attr_ == AttributeLooks::kNotKnown || at_->row != to.row ||
+      at_->column >= to.column || static_cast<std::size_t>(to.column - at_->column) >= moveLength) {
     return false;
   }
   std::size_t over = 0;
   for (int column = at_->column; column < to.column; ++column) {
     const std::uint8_t* cell = rowCells + static_cast<std::size_t>(column) * 2;
     over += looks_.Invisible(cell[1]) ? 1 : glyphs_.Of(cell[0]).size();
-    if (cell[1] != *attr_ || over >= moveLength) {
+    if (cell[1] != attr_ || over >= moveLength) {
       return false;
     }
   }

@@ -98,7 +98,7 @@ class ScreenWriter {
   void WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   // Inline: it is asked for every stretch of cells, and changes little.
   void SetAttribute(std::uint8_t attr, OutputBytes& out) {
-    if (!attr_ || *attr_ != attr) {
+    if (attr_ != attr) {
       looks_.AppendChange(out, attr_, attr);
       attr_ = attr;
     }
@@ -153,11 +153,11 @@ class ScreenWriter {
   std::array<std::uint8_t, kRowBytes * kScreenRows> shown_{};
   std::array<RowRuns, kScreenRows> runs_;  // of the frame being written
   bool drawn_ = false;
-  std::optional<std::uint8_t> attr_;  // the attribute set last
-  std::optional<CellPosition> at_;    // where the terminal's cursor stands
-  bool cursorVisible_ = true;         // as a terminal starts
-  bool veryVisible_ = false;          // the visible cursor is the very visible one
-  bool normalSent_ = false;           // cnorm has been sent since the start
+  int attr_ = AttributeLooks::kNotKnown;  // the attribute set last, if known
+  std::optional<CellPosition> at_;        // where the terminal's cursor stands
+  bool cursorVisible_ = true;             // as a terminal starts
+  bool veryVisible_ = false;              // the visible cursor is the very visible one
+  bool normalSent_ = false;               // cnorm has been sent since the start
   // What shows the cursor again after civis, once cnorm has been sent: where
   // civis only turns off the cursor's visibility mode, turning it on again.
   std::string reshow_;
