@@ -159,6 +159,59 @@ std::string_view ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
   return frame_.Bytes();
 }
 
+// Inlined into the frame's loop over runs (and the bottom right cell's
+// care): no call for each run, whose own writing is often a cell or two.
+[[gnu::always_inline]] inline void ScreenWriter::WriteCells(int row,
+                                                            CellRun run,
+                                                            const std::uint8_t* now,
+                                                            OutputBytes& out) {
+  if (!at_ || at_->row != row || at_->column != run.first) {
+    MoveTo({row, run.first}, now, out);
+  }
+  // A stretch of cells in one attribute at a time: the attribute set once,
+  // its glyphs put straight into the frame's bytes.
+  const std::uint8_t* cell = now + static_cast<std::size_t>(run.first) * 2;
+  const std::uint8_t* const runEnd = now + static_cast<std::size_t>(run.end) * 2;
+  while (cell < runEnd) {
+    const std::uint8_t attr = cell[1];
+    SetAttribute(attr, out);
+    const std::uint8_t* stretchEnd = StretchEnd(cell + 2, runEnd, attr);
+    const auto count = static_cast<std::size_t>(stretchEnd - cell) / 2;
+    char* end = out.Room(count * GlyphTable::kWidest);
+    if (looks_.Invisible(attr)) {
+      end = std::fill_n(end, count, ' ');
+    } else {
+      // Two cells a turn: the loop's own count and test are half the cost.
+      for (; stretchEnd - cell > 2; cell += 4) {
+        end = glyphs_.Put(cell[0], end);
+        end = glyphs_.Put(cell[2], end);
+      }
+      if (cell < stretchEnd) {
+        end = glyphs_.Put(cell[0], end);
+      }
+    }
+    out.Advance(end);
+    cell = stretchEnd;
+  }
+  if (run.end < kScreenColumns) {
+    at_ = CellPosition{row, run.end};
+  } else {
+    at_.reset();  // at the margin: where the cursor stands depends on the terminal
+  }
+}
+
+[[gnu::always_inline]] inline void ScreenWriter::WriteRun(int row,
+                                                          CellRun run,
+                                                          const std::uint8_t* now,
+                                                          OutputBytes& out) {
+  if (row == kScreenRows - 1 && run.end == kScreenColumns && strings_.autoMargins &&
+      !strings_.lateWrap) {
+    WriteCorner(row, run, now, out);
+  } else {
+    WriteCells(row, run, now, out);
+  }
+}
+
 void ScreenWriter::WriteFrameTo(std::span<const std::uint8_t> cells,
                                 const DisplayChanges& written,
                                 const FrameCursor& cursor,
@@ -289,42 +342,6 @@ void ScreenWriter::WriteCorner(int row, CellRun run, const std::uint8_t* now, Ou
   out.Put(strings_.rmam);
   WriteCells(row, {kLast, kScreenColumns}, now, out);
   out.Put(strings_.smam);
-}
-
-void ScreenWriter::WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
-  if (!at_ || at_->row != row || at_->column != run.first) {
-    MoveTo({row, run.first}, now, out);
-  }
-  // A stretch of cells in one attribute at a time: the attribute set once,
-  // its glyphs put straight into the frame's bytes.
-  const std::uint8_t* cell = now + static_cast<std::size_t>(run.first) * 2;
-  const std::uint8_t* const runEnd = now + static_cast<std::size_t>(run.end) * 2;
-  while (cell < runEnd) {
-    const std::uint8_t attr = cell[1];
-    SetAttribute(attr, out);
-    const std::uint8_t* stretchEnd = StretchEnd(cell + 2, runEnd, attr);
-    const auto count = static_cast<std::size_t>(stretchEnd - cell) / 2;
-    char* end = out.Room(count * GlyphTable::kWidest);
-    if (looks_.Invisible(attr)) {
-      end = std::fill_n(end, count, ' ');
-    } else {
-      // Two cells a turn: the loop's own count and test are half the cost.
-      for (; stretchEnd - cell > 2; cell += 4) {
-        end = glyphs_.Put(cell[0], end);
-        end = glyphs_.Put(cell[2], end);
-      }
-      if (cell < stretchEnd) {
-        end = glyphs_.Put(cell[0], end);
-      }
-    }
-    out.Advance(end);
-    cell = stretchEnd;
-  }
-  if (run.end < kScreenColumns) {
-    at_ = CellPosition{row, run.end};
-  } else {
-    at_.reset();  // at the margin: where the cursor stands depends on the terminal
-  }
 }
 
 void ScreenWriter::SettleCursor(CursorLook look, OutputBytes& out) {

@@ -83,16 +83,9 @@ class ScreenWriter {
   // Before a full frame: what the clear leaves shown of `cells`; the rows to
   // be drawn whole (all, where the clear's blanks have unknown colours).
   std::uint32_t ShownAfterClear(std::span<const std::uint8_t> cells);
-  // Inline: the frame's loop over runs calls it for every run; the bottom
-  // right cell, whose writing may scroll the screen, is the rare case.
-  void WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out) {
-    if (row == kScreenRows - 1 && run.end == kScreenColumns && strings_.autoMargins &&
-        !strings_.lateWrap) {
-      WriteCorner(row, run, now, out);
-    } else {
-      WriteCells(row, run, now, out);
-    }
-  }
+  // The frame's loop over runs calls it for every run; the bottom right
+  // cell, whose writing may scroll the screen, is the rare case.
+  void WriteRun(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   void WriteCorner(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
   // Writes cells of a row that need no care at the margin.
   void WriteCells(int row, CellRun run, const std::uint8_t* now, OutputBytes& out);
