@@ -148,11 +148,21 @@ void EmulatedVideo::WriteVideoByte(std::uint16_t, std::uint32_t offset, std::uin
   }
 }
 
-// A run that passes the end of the buffer goes on at its start, as a single
-// byte's offset does.
+// The usual run lies inside the buffer: one copy without a call.
 void EmulatedVideo::ReadVideoBytes(std::uint16_t,
                                    std::uint32_t offset,
                                    std::span<std::uint8_t> bytes) {
+  const std::uint32_t at = offset % kBufferSize;
+  if (bytes.size() <= kBufferSize - at) {
+    CopyBytes(bytes.data(), buffer_.data() + at, bytes.size());
+    return;
+  }
+  ReadAcrossEnd(at, bytes);
+}
+
+// A run that passes the end of the buffer goes on at its start, as a single
+// byte's offset does.
+void EmulatedVideo::ReadAcrossEnd(std::uint32_t offset, std::span<std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const std::uint32_t at = offset % kBufferSize;
     const std::size_t length = std::min<std::size_t>(bytes.size(), kBufferSize - at);

@@ -62,6 +62,9 @@ class EmulatedVideo final : public VideoHardware {
   void MarkShown() { written_.rows = 0; }
 
  private:
+  // ReadVideoBytes for a run that passes the end of the buffer, from `offset`
+  // inside it.
+  [[gnu::noinline]] void ReadAcrossEnd(std::uint32_t offset, std::span<std::uint8_t> bytes);
   // Bytes from `at` (inside the buffer) on, none past its end, taken a row
   // at a time; `bytes` from byte `inRow` of `row` (from 0), none past the
   // row's end: stored, and the cells where one differs noted as written.

@@ -253,10 +253,7 @@ std::size_t TextScreen::UpToLastNonBlank(std::uint32_t offset, std::size_t count
 
 std::size_t TextScreen::ReadAndRecolour(std::uint32_t offset, std::span<Cell> cells, Attr attr) {
   if (!Unpaced()) {
-    const std::size_t filled = UpToLastNonBlank(offset, cells.size());
-    ReadCells(offset, cells);
-    WriteAttributes(offset, cells.size(), attr);
-    return filled;
+    return ReadAndRecolourPaced(offset, cells, attr);
   }
   ReadCells(offset, cells);
   std::array<Cell, kPieceCells> recoloured;
@@ -267,6 +264,15 @@ std::size_t TextScreen::ReadAndRecolour(std::uint32_t offset, std::span<Cell> ce
                std::span<const Cell>(recoloured.data(), piece.size()));
   }
   return UpToLastNonBlankIn(cells);
+}
+
+std::size_t TextScreen::ReadAndRecolourPaced(std::uint32_t offset,
+                                             std::span<Cell> cells,
+                                             Attr attr) {
+  const std::size_t filled = UpToLastNonBlank(offset, cells.size());
+  ReadCells(offset, cells);
+  WriteAttributes(offset, cells.size(), attr);
+  return filled;
 }
 
 void TextScreen::FillRuns(std::span<const CellRange> runs, Cell cell) {

@@ -178,10 +178,14 @@ class TextScreen {
   void WaitForRetrace(std::uint16_t port);
   // WriteByte with detection first where it has not run, and on a CGA the wait.
   void WriteByteByRetraceRule(std::uint32_t offset, std::uint8_t value);
-  // ReadCells and WriteCells cell by cell, each with its wait: apart from
-  // the usual one copy, so that its way stays a few instructions.
+  // ReadCells, WriteCells and ReadAndRecolour cell by cell, each with its
+  // wait: apart from the usual one copy, so that its way stays a few
+  // instructions.
   [[gnu::noinline]] void ReadCellsPaced(std::uint32_t offset, std::span<Cell> cells);
   [[gnu::noinline]] void WriteCellsPaced(std::uint32_t offset, std::span<const Cell> cells);
+  [[gnu::noinline]] std::size_t ReadAndRecolourPaced(std::uint32_t offset,
+                                                     std::span<Cell> cells,
+                                                     Attr attr);
   // No wait comes between the cells: a run is one copy.
   bool Unpaced() {
     DetectVideoIfNeeded();

@@ -64,6 +64,12 @@ class TerminalGuard {
   bool TakeContinued() { return record_.continued.exchange(false); }
   // True once for each change of the window's size since the last call.
   bool TakeResized() { return record_.resized.exchange(false); }
+  // Whether a continue or a change of size waits to be taken, without
+  // taking it.
+  bool SignalsWaiting() const {
+    return record_.continued.load(std::memory_order_relaxed) ||
+           record_.resized.load(std::memory_order_relaxed);
+  }
   // Puts back the terminal modes, the signal actions and the terminate
   // handler as they were. Safe to call more than once.
   void Release();

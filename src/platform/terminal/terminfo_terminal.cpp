@@ -304,6 +304,34 @@ void TerminfoTerminal::ShowTooSmallNotice() {
 }
 
 std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadline) {
+  if (deadline || restored_ || !earlyInput_.empty() || probeAnswerAwaited_ ||
+      guard_.SignalsWaiting()) [[unlikely]] {
+    return ReadWithCare(deadline);
+  }
+  // The usual way: nothing held, nothing to take first; the first read()
+  // gives the key.
+  const ssize_t got = ::read(inputFd_, input_.data(), input_.size());
+  if (got > 0) [[likely]] {
+    return {input_.data(), static_cast<std::size_t>(got)};
+  }
+  return AfterReadWithout(got, deadline);
+}
+
+std::string_view TerminfoTerminal::AfterReadWithout(ssize_t got,
+                                                    std::optional<Clock::time_point> deadline) {
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return ReadWithCare(deadline);
+  }
+  if (got < 0 || Hungup()) {
+    throw InputExhausted{};  // the terminal has gone
+  }
+  if (FollowSizeChange()) {
+    return {};
+  }
+  return ReadWithCare(deadline);
+}
+
+std::string_view TerminfoTerminal::ReadWithCare(std::optional<Clock::time_point> deadline) {
   if (restored_) {
     throw InputExhausted{};  // the terminal is no longer ours to read
   }

@@ -5,6 +5,8 @@
 // read(), and giving it back as it was found on every way out. What the
 // terminal takes comes from its terminfo entry.
 
+#include <sys/types.h>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -117,6 +119,13 @@ class TerminfoTerminal {
   [[gnu::noinline]] std::string_view WithoutProbeAnswer(std::string_view bytes);
   enum class InputWait { kReady, kNone, kInterrupted };
   [[gnu::noinline]] InputWait WaitForInput(Clock::time_point deadline) const;
+  // Read() with everything looked at in turn: the terminal given back, the
+  // early input, a continue, a change of size, the deadline, the probe's
+  // answer; and what follows a read() that gave no bytes: `got` is what it
+  // returned, errno is still as it left it.
+  [[gnu::noinline]] std::string_view ReadWithCare(std::optional<Clock::time_point> deadline);
+  [[gnu::noinline]] std::string_view AfterReadWithout(ssize_t got,
+                                                      std::optional<Clock::time_point> deadline);
   void SendBytes(std::string_view bytes) const;
   // Show()'s notice on a terminal too small, out of its usual way (whose
   // frame then needs no stack protector).
