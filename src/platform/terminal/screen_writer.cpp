@@ -45,11 +45,14 @@ const std::uint8_t* StretchEnd(const std::uint8_t* cell,
   return cell;
 }
 
-// Copies `count` bytes of whole cells; the few of a typed key's echo
-// without a call.
+// Copies `count` bytes of whole cells; up to sixteen cells (a typed key's
+// echo, a field) without a call, by two fixed-size copies.
 void CopyCells(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
-  if (count > 16) {
+  if (count > 32) {
     std::memcpy(to, from, count);
+  } else if (count >= 16) {  // two halves, overlapping where fewer than 32
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
   } else if (count >= 8) {  // two words, overlapping where fewer than 16
     std::memcpy(to, from, 8);
     std::memcpy(to + count - 8, from + count - 8, 8);
@@ -181,12 +184,15 @@ std::string_view ScreenWriter::WriteFrame(std::span<const std::uint8_t> cells,
     if (looks_.Invisible(attr)) {
       end = std::fill_n(end, count, ' ');
     } else {
-      // Two cells a turn: the loop's own count and test are half the cost.
-      for (; stretchEnd - cell > 2; cell += 4) {
+      // Four cells a turn, then one at a time: the loop's own count and
+      // test are a quarter of the cost.
+      for (; stretchEnd - cell >= 8; cell += 8) {
         end = glyphs_.Put(cell[0], end);
         end = glyphs_.Put(cell[2], end);
+        end = glyphs_.Put(cell[4], end);
+        end = glyphs_.Put(cell[6], end);
       }
-      if (cell < stretchEnd) {
+      for (; cell < stretchEnd; cell += 2) {
         end = glyphs_.Put(cell[0], end);
       }
     }
