@@ -70,23 +70,7 @@ CursorMoves::CursorMoves(const TerminalStrings& strings)
     Piece& piece = acrossBytes_[at];
     if (piece.length == 0) {
       std::string bytes;
-      switch (across.horizontal) {
-        case Horizontal::kRight:
-          Emit(bytes, across.steps, cuf1_, cuf_);
-          break;
-        case Horizontal::kLeft:
-          Emit(bytes, across.steps, cub1_, cub_);
-          break;
-        case Horizontal::kColumn:
-          hpa_.Append(bytes, toColumn);
-          break;
-        case Horizontal::kFromFirst:
-          bytes = cr_;
-          Emit(bytes, across.steps, cuf1_, cuf_);
-          break;
-        case Horizontal::kNone:
-          break;
-      }
+      EmitAcross(bytes, across.horizontal, across.steps, toColumn);
       if (!Keep(bytes, piece)) {
         return SIZE_MAX;
       }
@@ -154,6 +138,29 @@ void CursorMoves::Emit(std::string& out,
     }
   } else {
     many.Append(out, steps.count);
+  }
+}
+
+void CursorMoves::EmitAcross(std::string& out,
+                             Horizontal horizontal,
+                             const Steps& steps,
+                             int toColumn) const {
+  switch (horizontal) {
+    case Horizontal::kNone:
+      break;
+    case Horizontal::kRight:
+      Emit(out, steps, cuf1_, cuf_);
+      break;
+    case Horizontal::kLeft:
+      Emit(out, steps, cub1_, cub_);
+      break;
+    case Horizontal::kColumn:
+      hpa_.Append(out, toColumn);
+      break;
+    case Horizontal::kFromFirst:
+      out += cr_;
+      Emit(out, steps, cuf1_, cuf_);
+      break;
   }
 }
 
@@ -231,23 +238,7 @@ void CursorMoves::Emit(std::string& out, const Plan& plan) const {
   } else {
     Emit(out, plan.vertical, cuu1_, cuu_);
   }
-  switch (plan.horizontal) {
-    case Horizontal::kNone:
-      break;
-    case Horizontal::kRight:
-      Emit(out, plan.steps, cuf1_, cuf_);
-      break;
-    case Horizontal::kLeft:
-      Emit(out, plan.steps, cub1_, cub_);
-      break;
-    case Horizontal::kColumn:
-      hpa_.Append(out, plan.to.column);
-      break;
-    case Horizontal::kFromFirst:
-      out += cr_;
-      Emit(out, plan.steps, cuf1_, cuf_);
-      break;
-  }
+  EmitAcross(out, plan.horizontal, plan.steps, plan.to.column);
 }
 
 void CursorMoves::Append(std::string& out,

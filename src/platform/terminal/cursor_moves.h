@@ -127,6 +127,9 @@ class CursorMoves {
             const Steps& steps,
             const std::string& one,
             const ParameterString& many) const;
+  // The column's part of a move: the tables' pieces are formatted by it too,
+  // so that a tabled move and a formatted one are the same bytes.
+  void EmitAcross(std::string& out, Horizontal horizontal, const Steps& steps, int toColumn) const;
 
   ParameterString cup_, hpa_, cuf_, cub_, cuu_, cud_;
   std::string cuf1_, cub1_, cuu1_, cud1_, cr_;

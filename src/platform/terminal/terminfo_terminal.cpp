@@ -314,21 +314,17 @@ std::string_view TerminfoTerminal::Read(std::optional<Clock::time_point> deadlin
   if (got > 0) [[likely]] {
     return {input_.data(), static_cast<std::size_t>(got)};
   }
-  return AfterReadWithout(got, deadline);
+  return SizeChangedAfterEmptyRead(got) ? std::string_view() : ReadWithCare(deadline);
 }
 
-std::string_view TerminfoTerminal::AfterReadWithout(ssize_t got,
-                                                    std::optional<Clock::time_point> deadline) {
+bool TerminfoTerminal::SizeChangedAfterEmptyRead(ssize_t got) {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-    return ReadWithCare(deadline);
+    return false;
   }
   if (got < 0 || Hungup()) {
     throw InputExhausted{};  // the terminal has gone
   }
-  if (FollowSizeChange()) {
-    return {};
-  }
-  return ReadWithCare(deadline);
+  return FollowSizeChange();
 }
 
 std::string_view TerminfoTerminal::ReadWithCare(std::optional<Clock::time_point> deadline) {
@@ -364,13 +360,7 @@ std::string_view TerminfoTerminal::ReadWithCare(std::optional<Clock::time_point>
       const std::string_view bytes(input_.data(), static_cast<std::size_t>(got));
       return probeAnswerAwaited_ ? WithoutProbeAnswer(bytes) : bytes;
     }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
-    }
-    if (got < 0 || Hungup()) {
-      throw InputExhausted{};  // the terminal has gone
-    }
-    if (FollowSizeChange()) {
+    if (SizeChangedAfterEmptyRead(got)) {
       return {};
     }
   }

@@ -121,11 +121,12 @@ class TerminfoTerminal {
   [[gnu::noinline]] InputWait WaitForInput(Clock::time_point deadline) const;
   // Read() with everything looked at in turn: the terminal given back, the
   // early input, a continue, a change of size, the deadline, the probe's
-  // answer; and what follows a read() that gave no bytes: `got` is what it
-  // returned, errno is still as it left it.
+  // answer.
   [[gnu::noinline]] std::string_view ReadWithCare(std::optional<Clock::time_point> deadline);
-  [[gnu::noinline]] std::string_view AfterReadWithout(ssize_t got,
-                                                      std::optional<Clock::time_point> deadline);
+  // After a read() that gave no bytes (`got` is what it returned, errno is
+  // still as it left it): throws when the terminal has gone; true when its
+  // size changed (the read then answers with nothing), false to read again.
+  [[gnu::noinline]] bool SizeChangedAfterEmptyRead(ssize_t got);
   void SendBytes(std::string_view bytes) const;
   // Show()'s notice on a terminal too small, out of its usual way (whose
   // frame then needs no stack protector).
